@@ -1,0 +1,7 @@
+// Squares, the dotted grid and the status numbers.
+#pragma once
+#include <cstdint>
+
+void draw_cell(int16_t x, int16_t y, int16_t code, int16_t absolute);
+void redraw_board();
+void show_status(int16_t field);  // 0 Level, 1 Score, 2 Sonic

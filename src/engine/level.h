@@ -1,0 +1,5 @@
+#pragma once
+
+void start_level();
+void end_level();
+void end_game();

@@ -1,0 +1,32 @@
+// The hall-of-fame record and its 846-byte file of two 423-byte sections.
+#pragma once
+#include <cstdint>
+
+constexpr int hof_section_bytes = 423;
+constexpr int hof_file_bytes = 846;
+
+struct HofEntry {
+  int32_t score;
+  int16_t level;
+  char name[32];
+};
+
+struct HallOfFame {
+  char last_name[31];
+  int32_t created;
+  int32_t games_played;
+  float average_score;
+  HofEntry entries[10];
+};
+
+extern HallOfFame hof;
+
+void hof_open(const char* file_name);
+void hof_read(int16_t section);
+void hof_set_defaults(int16_t section);
+void hof_write(int16_t section);
+void hof_close();
+
+// The packed little-endian form of one section (also used by the fuzz target).
+void hof_encode_section(const HallOfFame& record, uint8_t out[hof_section_bytes]);
+void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& record);

@@ -1,0 +1,3 @@
+#include "engine/main_loop.h"
+
+int main() { return skrandel_main(); }

@@ -1,0 +1,22 @@
+// The drift of colour 9 and the blink of colour 1, as hooks on the timer tick.
+#pragma once
+#include <cstdint>
+
+struct DriftState {
+  uint16_t counter;
+  int16_t red, green, blue;
+  int16_t red_dir, green_dir, blue_dir;  // 0 falling, -1 rising
+};
+struct FlashState {
+  uint16_t counter;  // 0 at load only
+  uint16_t level;    // 42 at load only
+};
+extern DriftState drift;
+extern FlashState flash;
+
+void drift_start();
+void drift_tick();
+void drift_stop();
+void flash_start();
+void flash_tick();
+void flash_stop();
