@@ -42,6 +42,8 @@ int16_t gfx_show_image_effect(const Image* image, int16_t sx, int16_t sy, int16_
                               int16_t x2, int16_t y2, int16_t mode);
 
 // Read access for tests and the hosts.
+const uint8_t (*gfx_palette())[3];  // the 16 entries, 6-bit components
+bool gfx_take_changed();            // true once after any pixel or palette entry changed
 const uint8_t* gfx_framebuffer();  // screen_width * screen_height indices
 uint8_t gfx_pixel(int16_t x, int16_t y);
 int16_t gfx_current_x();

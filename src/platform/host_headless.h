@@ -5,8 +5,9 @@
 
 // Clears the script, the clock (0 ms), the captured frame and the availability switches.
 void headless_reset();
-// Events run in order; each waits after_ms of virtual time past the previous one (and at
-// least until the program looks for input). Shift flags are those the key is typed with.
+// Events run in order; each is due after_ms of virtual time past the moment the previous one
+// was delivered (the first: past the clock's start), and is delivered by the first host_pump
+// or host_wait that reaches it. Shift flags are those the key is typed with.
 void headless_key(uint32_t after_ms, uint16_t bios_code, int16_t shift_flags = 0);
 void headless_shift(uint32_t after_ms, int16_t shift_flags);
 void headless_mouse_move(uint32_t after_ms, int16_t x, int16_t y);
