@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // --- implemented by the host -------------------------------------------------------------
-bool host_open_display();   // false when no display can be opened
+bool host_open_display();  // false when no display can be opened
 void host_close_display();
+bool host_mouse_available();  // what the mouse driver's reset answers
 // Shows 640 x 480 colour indices through the 16-entry palette (6-bit components).
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible);
 // Moves pending host events into the platform (the host_input_* calls below).
@@ -23,8 +24,8 @@ void host_audio_close();
 const char* host_data_dir();
 
 // --- implemented by the platform, called by the host from host_pump -----------------------
-void host_input_key(uint16_t bios_code);        // one BIOS key code, ASCII or scan code * 256
-void host_input_shift(int16_t shift_flags);     // bit 0 right Shift, bit 1 left Shift
+void host_input_key(uint16_t bios_code);     // one BIOS key code, ASCII or scan code * 256
+void host_input_shift(int16_t shift_flags);  // bit 0 right Shift, bit 1 left Shift
 void host_input_mouse_move(int16_t x, int16_t y);
 void host_input_mouse_button(int16_t button, bool down);  // 0 = left
 void host_input_quit();

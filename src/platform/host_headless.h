@@ -2,17 +2,22 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Clears the script, the clock (0 ms), the captured frame and the availability switches.
 void headless_reset();
 // Events run in order; each is due after_ms of virtual time past the moment the previous one
-// was delivered (the first: past the clock's start), and is delivered by the first host_pump
-// or host_wait that reaches it. Shift flags are those the key is typed with.
+// was delivered (the first: past the clock's start; one added to an empty script: past the
+// clock's time then), and is delivered by the first host_pump or host_wait that reaches it,
+// one event per call, so the program sees each before the next. Shift flags are those the
+// key is typed with (set before the code arrives, left standing after).
 void headless_key(uint32_t after_ms, uint16_t bios_code, int16_t shift_flags = 0);
 void headless_shift(uint32_t after_ms, int16_t shift_flags);
 void headless_mouse_move(uint32_t after_ms, int16_t x, int16_t y);
 void headless_mouse_button(uint32_t after_ms, bool down);
-void headless_click(uint32_t after_ms, int16_t x, int16_t y);  // move, press, release
+// Move, press, and the release headless_click_hold_ms later (so a loop sees the button down).
+void headless_click(uint32_t after_ms, int16_t x, int16_t y);
+constexpr uint32_t headless_click_hold_ms = 60;
 // Runs a function of the test at that point of the script (inspect or arrange the game).
 void headless_call(uint32_t after_ms, std::function<void()> action);
 void headless_quit(uint32_t after_ms);  // as a window close
@@ -21,6 +26,10 @@ int headless_script_left();
 void headless_set_calendar_seconds(int64_t seconds);
 void headless_set_display_available(bool available);
 void headless_set_audio_available(bool available);
+void headless_set_mouse_available(bool available);  // what mouse_reset finds (default: yes)
+void headless_set_audio_rate(int rate_hz);          // what host_audio_open grants (48000)
+// The folder host_data_dir names (default: found beside the executable, usually "").
+void headless_set_data_dir(const char* dir);
 uint64_t headless_now_ms();
 
 // The last presented frame (colour indices) and palette; PNG of it.
@@ -28,3 +37,10 @@ const uint8_t* headless_frame();
 const uint8_t (*headless_palette())[3];
 bool headless_save_png(const char* path);
 int headless_present_count();
+bool headless_pointer_visible();  // as the last present showed it
+
+// While audio is open the speaker is rendered on the main thread as the virtual clock moves,
+// at the granted rate. Recording keeps those samples.
+void headless_record_audio(bool record);
+const std::vector<int16_t>& headless_audio_samples();
+uint64_t headless_audio_rendered();  // samples rendered since host_audio_open

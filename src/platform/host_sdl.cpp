@@ -1,0 +1,431 @@
+// The host for play: a real window, keyboard, mouse and audio through SDL2.
+#include <SDL.h>
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/data_dir.h"
+#include "platform/gfx.h"
+#include "platform/host.h"
+#include "platform/keymap.h"
+
+namespace {
+
+volatile sig_atomic_t signal_quit = 0;
+
+void on_signal(int) { signal_quit = 1; }
+
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait in progress is cut short
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+struct Display {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  uint32_t lut[16] = {};
+  uint8_t lut_palette[16][3] = {};
+  bool lut_valid = false;
+  bool swallow_text = false;  // the last key press already gave this key's code
+  bool clear_border = true;
+  int cursor_shown = -1;  // as last asked of SDL, -1 before the first present
+};
+
+Display display;
+
+timespec start_time = [] {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}();
+
+int16_t clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+int16_t shift_flags(Uint16 mod) {
+  return static_cast<int16_t>(((mod & KMOD_RSHIFT) ? 1 : 0) | ((mod & KMOD_LSHIFT) ? 2 : 0));
+}
+
+void draw() {
+  // The letterbox needs clearing only after the window changed; a frame covers the rest.
+  if (display.clear_border) {
+    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(display.renderer);
+    display.clear_border = false;
+  }
+  SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
+  SDL_RenderPresent(display.renderer);
+}
+
+void toggle_full_screen() {
+  const bool full = SDL_GetWindowFlags(display.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(display.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  display.clear_border = true;
+  draw();
+}
+
+HostKeyPress translate(const SDL_Keysym& keysym) {
+  HostKeyPress press;
+  press.ctrl = keysym.mod & KMOD_CTRL;
+  press.alt = keysym.mod & KMOD_ALT;
+  press.shift = keysym.mod & KMOD_SHIFT;
+  press.num_lock = keysym.mod & KMOD_NUM;
+  const SDL_Keycode sym = keysym.sym;
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    press.key = HostKey::letter;
+    press.letter = static_cast<char>('a' + (sym - SDLK_a));
+    return press;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+    press.key = static_cast<HostKey>(static_cast<int>(HostKey::f1) + (sym - SDLK_F1));
+    return press;
+  }
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
+    press.key = static_cast<HostKey>(static_cast<int>(HostKey::keypad_1) + (sym - SDLK_KP_1));
+    return press;
+  }
+  switch (sym) {
+    case SDLK_RETURN:
+      press.key = HostKey::enter;
+      break;
+    case SDLK_KP_ENTER:
+      press.key = HostKey::keypad_enter;
+      break;
+    case SDLK_ESCAPE:
+      press.key = HostKey::escape;
+      break;
+    case SDLK_BACKSPACE:
+      press.key = HostKey::backspace;
+      break;
+    case SDLK_TAB:
+      press.key = HostKey::tab;
+      break;
+    case SDLK_UP:
+      press.key = HostKey::up;
+      break;
+    case SDLK_DOWN:
+      press.key = HostKey::down;
+      break;
+    case SDLK_LEFT:
+      press.key = HostKey::left;
+      break;
+    case SDLK_RIGHT:
+      press.key = HostKey::right;
+      break;
+    case SDLK_HOME:
+      press.key = HostKey::home;
+      break;
+    case SDLK_END:
+      press.key = HostKey::end;
+      break;
+    case SDLK_PAGEUP:
+      press.key = HostKey::page_up;
+      break;
+    case SDLK_PAGEDOWN:
+      press.key = HostKey::page_down;
+      break;
+    case SDLK_INSERT:
+      press.key = HostKey::insert;
+      break;
+    case SDLK_DELETE:
+      press.key = HostKey::del;
+      break;
+    case SDLK_KP_0:
+      press.key = HostKey::keypad_0;
+      break;
+    case SDLK_KP_PERIOD:
+      press.key = HostKey::keypad_period;
+      break;
+    case SDLK_F12:
+      press.key = HostKey::f12;
+      break;
+    default:
+      press.key = HostKey::other;
+      break;
+  }
+  return press;
+}
+
+void on_key_down(const SDL_KeyboardEvent& key) {
+  host_input_shift(shift_flags(key.keysym.mod));
+  display.swallow_text = false;
+  const bool alt = key.keysym.mod & KMOD_ALT;
+  if (key.keysym.sym == SDLK_F11 ||
+      (alt && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER))) {
+    display.swallow_text = true;
+    if (!key.repeat) toggle_full_screen();
+    return;
+  }
+  const KeyCode code = keymap_key_press(translate(key.keysym));
+  display.swallow_text = code.swallow_text;
+  if (code.code >= 0) host_input_key(static_cast<uint16_t>(code.code));
+}
+
+void on_window_event(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      host_input_shift(shift_flags(SDL_GetModState()));
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Keys and buttons held while the window loses the focus count as released.
+      host_input_shift(0);
+      host_input_mouse_button(0, false);
+      host_input_mouse_button(1, false);
+      display.swallow_text = false;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      display.clear_border = true;
+      if (display.renderer) draw();
+      break;
+    default:
+      break;
+  }
+}
+
+void handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      host_input_quit();
+      break;
+    case SDL_KEYDOWN:
+      on_key_down(event.key);
+      break;
+    case SDL_KEYUP:
+      host_input_shift(shift_flags(event.key.keysym.mod));
+      display.swallow_text = false;
+      break;
+    case SDL_TEXTINPUT:
+      if (std::exchange(display.swallow_text, false)) break;
+      for (uint16_t code : keymap_text(event.text.text)) host_input_key(code);
+      break;
+    case SDL_MOUSEMOTION:
+      host_input_mouse_move(clamp16(event.motion.x), clamp16(event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      host_input_mouse_move(clamp16(event.button.x), clamp16(event.button.y));
+      const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
+                         : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                    : -1;
+      if (button >= 0)
+        host_input_mouse_button(static_cast<int16_t>(button), event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      on_window_event(event.window);
+      break;
+    default:
+      break;
+  }
+}
+
+void check_signal() {
+  if (signal_quit) host_input_quit();
+}
+
+// The largest whole multiple of 640 x 480 that fits the desktop.
+int initial_scale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int scale = std::min(usable.w / screen_width, (usable.h - 32) / screen_height);
+  return std::max(scale, 1);
+}
+
+void close_display() {
+  if (display.texture) SDL_DestroyTexture(display.texture);
+  if (display.renderer) SDL_DestroyRenderer(display.renderer);
+  if (display.window) SDL_DestroyWindow(display.window);
+  display = Display{};
+}
+
+struct Audio {
+  SDL_AudioDeviceID device = 0;
+  AudioRender render = nullptr;
+  int rate_hz = 0;
+  bool dummy_driver = false;  // opened by SDL_AudioInit, closed by SDL_AudioQuit
+};
+
+Audio audio;
+
+// Runs on SDL's audio thread; audio.render and audio.rate_hz are set before the device
+// starts and stay until it is closed.
+void audio_callback(void*, Uint8* stream, int length_bytes) {
+  audio.render(reinterpret_cast<int16_t*>(stream), length_bytes / 2, audio.rate_hz);
+}
+
+SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted) {
+  SDL_AudioSpec wanted{};
+  wanted.freq = desired_rate_hz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 1024;
+  wanted.callback = audio_callback;
+  return SDL_OpenAudioDevice(nullptr, 0, &wanted, granted, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+}  // namespace
+
+bool host_open_display() {
+  if (display.window) return true;
+  // The lean path: the game presents rarely, so a software renderer without a GPU context
+  // costs far less memory. SDL's own environment variables still win over these hints.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  install_signal_handlers();
+  const int scale = initial_scale();
+  display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    screen_width * scale, screen_height * scale,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (display.window) display.renderer = SDL_CreateRenderer(display.window, -1, 0);
+  if (display.renderer) {
+    display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+  }
+  if (!display.texture) {
+    close_display();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_RenderSetLogicalSize(display.renderer, screen_width, screen_height);
+  SDL_RenderSetIntegerScale(display.renderer, SDL_TRUE);
+  SDL_ShowCursor(SDL_DISABLE);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(display.texture, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < screen_height; ++y) {
+      std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, screen_width * 4);
+    }
+    SDL_UnlockTexture(display.texture);
+  }
+  draw();
+  return true;
+}
+
+void host_close_display() {
+  if (!display.window) return;
+  close_display();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool host_mouse_available() { return true; }
+
+void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
+  if (!display.texture) return;
+  if (!display.lut_valid || std::memcmp(display.lut_palette, palette, sizeof display.lut_palette)) {
+    for (int i = 0; i < 16; ++i) {
+      uint32_t argb = 0xFF000000u;
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t six = std::min<uint32_t>(palette[i][c], 63);
+        argb |= ((six * 255 + 31) / 63) << (16 - 8 * c);
+      }
+      display.lut[i] = argb;
+    }
+    std::memcpy(display.lut_palette, palette, sizeof display.lut_palette);
+    display.lut_valid = true;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(display.texture, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < screen_height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    const uint8_t* source = indices + y * screen_width;
+    for (int x = 0; x < screen_width; ++x) row[x] = display.lut[source[x] & 15];
+  }
+  SDL_UnlockTexture(display.texture);
+  draw();
+  if (display.cursor_shown != static_cast<int>(pointer_visible)) {
+    SDL_ShowCursor(pointer_visible ? SDL_ENABLE : SDL_DISABLE);
+    display.cursor_shown = pointer_visible;
+  }
+}
+
+void host_pump() {
+  check_signal();
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  check_signal();
+}
+
+uint64_t host_now_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec - start_time.tv_sec) * 1000 +
+         static_cast<uint64_t>((now.tv_nsec - start_time.tv_nsec) / 1000000 + 1000) - 1000;
+}
+
+int64_t host_calendar_seconds() { return static_cast<int64_t>(time(nullptr)); }
+
+void host_wait(uint64_t deadline_ms, bool for_input) {
+  (void)for_input;
+  check_signal();
+  const uint64_t now_ms = host_now_ms();
+  if (deadline_ms <= now_ms || signal_quit) return;
+  const int timeout_ms = static_cast<int>(std::min<uint64_t>(deadline_ms - now_ms, INT_MAX));
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    const timespec pause{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    nanosleep(&pause, nullptr);
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
+  check_signal();
+}
+
+bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz) {
+  if (audio.device || !render || desired_rate_hz <= 0) return false;
+  audio.render = render;
+  SDL_AudioSpec granted{};
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    audio.device = open_audio_device(desired_rate_hz, &granted);
+    if (!audio.device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (!audio.device && SDL_AudioInit("dummy") == 0) {
+    // No sound card: SDL does not fall back by itself, and the program must still run.
+    audio.dummy_driver = true;
+    audio.device = open_audio_device(desired_rate_hz, &granted);
+    if (!audio.device) {
+      SDL_AudioQuit();
+      audio.dummy_driver = false;
+    }
+  }
+  if (!audio.device) {
+    audio.render = nullptr;
+    return false;
+  }
+  audio.rate_hz = granted.freq;
+  if (granted_rate_hz) *granted_rate_hz = granted.freq;
+  SDL_PauseAudioDevice(audio.device, 0);
+  return true;
+}
+
+void host_audio_close() {
+  if (!audio.device) return;
+  SDL_CloseAudioDevice(audio.device);
+  if (audio.dummy_driver) {
+    SDL_AudioQuit();
+  } else {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  audio = Audio{};
+}
+
+const char* host_data_dir() {
+  static const std::string dir = platform_find_data_dir();
+  return dir.c_str();
+}

@@ -1,0 +1,95 @@
+#include "ui/palette_anim.h"
+
+#include "engine/state.h"
+#include "platform/gfx.h"
+#include "platform/services.h"
+
+DriftState drift;
+FlashState flash = {0, 42};
+
+namespace {
+
+TickHandler drift_previous = nullptr;
+TickHandler flash_previous = nullptr;
+bool drift_installed = false;
+bool flash_installed = false;
+
+void drift_component(int16_t& value, int16_t direction, bool moves, int16_t step) {
+  if (moves) value = static_cast<int16_t>(direction != 0 ? value + step : value - step);
+}
+
+void bounce(int16_t& value, int16_t& direction) {
+  if (value < 10) {
+    direction = static_cast<int16_t>(~direction);
+    value = 10;
+  } else if (value > 53) {
+    direction = static_cast<int16_t>(~direction);
+    value = 53;
+  }
+}
+
+}  // namespace
+
+void drift_start() {
+  // Installing twice would chain the hook to itself.
+  if (drift_installed) return;
+  gfx_get_palette_entry(1, &drift.red, &drift.green, &drift.blue);
+  gfx_set_palette_entry(9, drift.red, drift.green, drift.blue);
+  drift.red_dir = 0;
+  drift.green_dir = -1;
+  drift.blue_dir = 0;
+  drift.counter = 0;
+  drift_previous = timer_get_vector();
+  timer_set_vector(drift_tick);
+  drift_installed = true;
+}
+
+void drift_tick() {
+  ++drift.counter;
+  if (drift.counter & 4) {
+    const uint16_t n = random_below(0x7FFF);
+    drift.counter = n;
+    drift_component(drift.red, drift.red_dir, (n & 4) != 0, 2);
+    drift_component(drift.green, drift.green_dir, (n & 8) != 0, 2);
+    drift_component(drift.blue, drift.blue_dir, (n & 32) != 0, 4);
+    bounce(drift.red, drift.red_dir);
+    bounce(drift.green, drift.green_dir);
+    bounce(drift.blue, drift.blue_dir);
+    gfx_set_palette_entry(9, drift.red, drift.green, drift.blue);
+    drift.counter = 0;
+  }
+  if (drift_previous != nullptr) drift_previous();
+}
+
+void drift_stop() {
+  if (!drift_installed) return;
+  timer_set_vector(drift_previous);
+  drift_installed = false;
+}
+
+void flash_start() {
+  if (flash_installed) return;
+  flash_previous = timer_get_vector();
+  gfx_set_palette_entry(1, 63, 63, 63);
+  timer_set_vector(flash_tick);
+  flash_installed = true;
+}
+
+void flash_tick() {
+  ++flash.counter;
+  if (flash.counter & 4) {
+    flash.level ^= 0x15;
+    gfx_set_palette_entry(1, static_cast<int16_t>(flash.level), static_cast<int16_t>(flash.level),
+                          static_cast<int16_t>(flash.level));
+    flash.counter = 0;
+  }
+  if (flash_previous != nullptr) flash_previous();
+}
+
+void flash_stop() {
+  if (flash_installed) {
+    timer_set_vector(flash_previous);
+    flash_installed = false;
+  }
+  gfx_set_palette_entry(1, 0, 0, 42);
+}

@@ -1,0 +1,262 @@
+// Opening a card over the board and coming back to the game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "card_test_support.h"
+#include "cards/cards.h"
+#include "engine/board_render.h"
+#include "engine/level.h"
+#include "engine/main_loop.h"
+#include "engine/state.h"
+#include "platform/gfx.h"
+#include "platform/host_headless.h"
+#include "platform/poll.h"
+#include "platform/services.h"
+
+namespace {
+
+struct DrawnCell {
+  int16_t x, y, code, absolute;
+};
+std::vector<DrawnCell> drawn;
+void record_cell(int16_t x, int16_t y, int16_t code, int16_t absolute) {
+  drawn.push_back({x, y, code, absolute});
+}
+
+// The player's three blinks among the squares drawn since the log was cleared.
+int blinks_of_player() {
+  int blinks = 0;
+  for (size_t i = 0; i + 1 < drawn.size(); ++i) {
+    const DrawnCell& a = drawn[i];
+    const DrawnCell& b = drawn[i + 1];
+    if (a.absolute == 0 && b.absolute == 0 && a.x == game.player_x && a.y == game.player_y &&
+        b.x == a.x && b.y == a.y && a.code == PlayerHit && b.code == Player) {
+      ++blinks;
+    }
+  }
+  return blinks;
+}
+
+int squares_drawn() {
+  int n = 0;
+  for (const DrawnCell& c : drawn) n += c.absolute == 0 ? 1 : 0;
+  return n;
+}
+
+// Every piece on the board shows, every empty square is the plain background, and the
+// dotted grid is back.
+::testing::AssertionResult board_shown(const Screen& s) {
+  for (int16_t x = 0; x < board_columns; ++x) {
+    for (int16_t y = 0; y < board_rows; ++y) {
+      const int left = 15 + 18 * x, top = 15 + 18 * y;
+      const bool is_player = x == game.player_x && y == game.player_y;
+      const bool empty = plain(s, left, top, left + 16, top + 16, 3);
+      if ((cell_at(x, y) != Empty || is_player) == empty) {
+        return ::testing::AssertionFailure()
+               << "square (" << x << ", " << y << ") holds " << cell_at(x, y)
+               << (is_player ? " and the player" : "") << " but shows "
+               << (empty ? "nothing" : "something");
+      }
+    }
+  }
+  for (int x = 15; x <= 481; x += 2) {
+    if (s.at(x, 32) != 8) return ::testing::AssertionFailure() << "no grid at " << x << ", 32";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A button's face, clear of its label and edge.
+int face_of_command_button(const Screen& s, int index) {
+  return s.at(506 + 60 * (index % 2) + 3, 130 + 25 * (index / 2) + 3);
+}
+
+class CloseInMode : public ::testing::TestWithParam<int16_t> {};
+
+// Only the card that closes a game leaves the board to the next level; in Repeat (Shift held)
+// the board must come back like in Normal play.
+TEST_P(CloseInMode, RedrawsTheBoardUnlessTheGameIsOver) {
+  const int16_t mode = GetParam();
+  prepare_screen(true);
+  start_game();
+  start_level();
+  game.mode = mode;
+  drawn.clear();
+  draw_cell_observer = record_cell;
+  const Screen shown = show_card(0, 0);
+  draw_cell_observer = nullptr;
+  const Screen after = capture();
+
+  EXPECT_EQ(face_of_command_button(shown, 0), 5);
+  EXPECT_EQ(face_of_command_button(after, 0), 7);
+  EXPECT_EQ(kbd_key_waiting(), 0);
+  if (mode == GameOver) {
+    EXPECT_TRUE(plain(after, 14, 14, 482, 464, 3));
+    EXPECT_EQ(squares_drawn(), 0);
+  } else {
+    EXPECT_TRUE(board_shown(after));
+    EXPECT_EQ(blinks_of_player(), 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CloseInMode, ::testing::Values(Normal, Repeat, GameOver));
+
+TEST(OpenCard, KeysTypedBeforeAndWhileShownAreAllDiscarded) {
+  prepare_screen(false);
+  headless_key(0, 'x');
+  headless_key(0, 'y');
+  headless_key(0, 'z');
+  kit_poll(false);
+  game.mode = GameOver;
+  open_card(2, 0);
+  EXPECT_EQ(kbd_key_waiting(), 0);
+}
+
+TEST(OpenCard, AQuitRequestEndsTheWait) {
+  prepare_screen(false);
+  game.mode = GameOver;
+  headless_quit(100);
+  open_card(0, 0);
+  EXPECT_TRUE(kit_quit_requested());
+}
+
+// A game that enters the hall of fame: the Best card wipes the board, and the next game's
+// first level draws its own.
+TEST(BestCardAfterAGame, WipesTheBoardForTheNextLevel) {
+  prepare_screen(true);
+  start_game();
+  start_level();
+  game.score = 1234;
+  game.mode = GameOver;
+  Screen shown;
+  headless_key(100, 13);  // the name as offered
+  headless_call(100, [&shown] { shown = capture(); });
+  headless_key(100, ' ');
+  drawn.clear();
+  draw_cell_observer = record_cell;
+  end_game();
+  draw_cell_observer = nullptr;
+  const Screen after = capture();
+
+  EXPECT_TRUE(text_shown(shown, 247 - 4 * 31, 22, 6, card_titles[1], 14));
+  EXPECT_TRUE(plain(after, 14, 14, 482, 464, 3));
+  EXPECT_EQ(squares_drawn(), 0);
+
+  start_game();
+  start_level();
+  EXPECT_TRUE(board_shown(capture()));
+}
+
+// The whole program, played on the headless host.
+enum class Open { Key, Button };
+enum class Close { Key, Click };
+struct PlayCase {
+  const char* name;
+  int16_t card;
+  Open open;
+  Close close;
+  int16_t shift;
+};
+
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
+
+class DuringPlay : public ::testing::TestWithParam<PlayCase> {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("skrandel_cards_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+    setenv("CDTMP", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
+  const PlayCase c = GetParam();
+  headless_reset();
+
+  Board before{};
+  int16_t px = -1, py = -1, level = -1;
+  int32_t score = -1;
+  bool in_play = false;
+  headless_call(5000, [&] {
+    in_play = game.mode == Normal && game.level == 1;
+    before = board;
+    px = game.player_x;
+    py = game.player_y;
+    level = game.level;
+    score = game.score;
+    drawn.clear();
+    draw_cell_observer = record_cell;
+  });
+  const int button_x = 506 + 60 * ((2 * c.card) % 2) + 30;
+  const int button_y = 130 + 25 * c.card + 12;
+  if (c.open == Open::Key) {
+    headless_key(100, static_cast<uint16_t>(c.shift != 0 ? 'A' + c.card : 'a' + c.card), c.shift);
+  } else {
+    headless_mouse_move(100, static_cast<int16_t>(button_x), static_cast<int16_t>(button_y));
+    headless_mouse_button(50, true);
+    headless_mouse_button(50, false);
+  }
+  Screen shown;
+  headless_call(500, [&shown] { shown = capture(); });
+  if (c.close == Close::Key) {
+    headless_key(100, ' ');  // a stay, were it passed on
+  } else {
+    // Held longer than the board's blinks: the card must wait for the release, or the
+    // press would go on to the board as a step.
+    headless_mouse_move(100, 300, 300);
+    headless_mouse_button(50, true);
+    headless_mouse_button(1500, false);
+  }
+  Screen after;
+  int16_t mode_after = -1;
+  bool same_board = false;
+  headless_call(3000, [&] {
+    after = capture();
+    draw_cell_observer = nullptr;
+    mode_after = game.mode;
+    same_board = std::memcmp(&before, &board, sizeof board) == 0;
+  });
+  headless_key(100, 27);
+
+  ASSERT_EQ(skrandel_main(), 0);
+  ASSERT_TRUE(in_play);
+  ASSERT_EQ(game.mode, Quit);
+
+  const char* title = card_titles[c.card];
+  EXPECT_TRUE(text_shown(shown, 247 - 4 * static_cast<int>(std::strlen(title)), 22, 6, title, 14));
+  EXPECT_EQ(face_of_command_button(shown, 2 * c.card), 5);
+  EXPECT_EQ(face_of_command_button(after, 2 * c.card), 7);
+
+  // No turn passed: the Grindles stand where they stood, the player too, the counts unchanged.
+  EXPECT_TRUE(same_board);
+  EXPECT_EQ(game.player_x, px);
+  EXPECT_EQ(game.player_y, py);
+  EXPECT_EQ(game.level, level);
+  EXPECT_EQ(game.score, score);
+  EXPECT_EQ(mode_after, c.shift != 0 ? Repeat : Normal);
+
+  EXPECT_TRUE(board_shown(after));
+  EXPECT_EQ(blinks_of_player(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, DuringPlay,
+    ::testing::Values(PlayCase{"AboutByKeyClosedByClick", 0, Open::Key, Close::Click, 0},
+                      PlayCase{"CardByButtonClosedByKey", 2, Open::Button, Close::Key, 0},
+                      PlayCase{"BestByButtonClosedByClick", 1, Open::Button, Close::Click, 0},
+                      PlayCase{"AboutWithShiftHeldClosedByKey", 0, Open::Key, Close::Key, 2}),
+    [](const ::testing::TestParamInfo<PlayCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "chase_fixture.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/board_render.h"
+#include "engine/main_loop.h"
+#include "engine/state.h"
+#include "platform/gfx.h"
+#include "platform/host_headless.h"
+#include "platform/snd.h"
+
+namespace {
+
+std::vector<DrawnSquare> recorded;
+
+void note_draw(int16_t x, int16_t y, int16_t code, int16_t absolute) {
+  if (absolute == 0) recorded.push_back({x, y, code});
+}
+
+// Tune 0 is one sixty-fourth note at 255 quarter notes a minute.
+constexpr double click_ms = 60000.0 / 255.0 / 16.0;
+
+}  // namespace
+
+void record_draws() {
+  recorded.clear();
+  draw_cell_observer = note_draw;
+}
+
+const std::vector<DrawnSquare>& drawn_squares() { return recorded; }
+
+std::string drawn_text() {
+  static const char letters[] = "EHGPZUDLR";
+  std::string text;
+  for (const DrawnSquare& d : recorded) {
+    if (!text.empty()) text += "  ";
+    text += std::to_string(d.x) + "," + std::to_string(d.y) + " ";
+    text += (d.code >= 0 && d.code <= 8) ? letters[d.code] : '?';
+  }
+  return text;
+}
+
+void place_board(int16_t ox, int16_t oy, const std::vector<std::string>& rows) {
+  for (int16_t& cell : board.cells) cell = Empty;
+  game.grindles_left = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const int16_t x = static_cast<int16_t>(ox + c);
+      const int16_t y = static_cast<int16_t>(oy + r);
+      ASSERT_TRUE(on_board(x, y)) << "square " << x << "," << y;
+      switch (rows[r][c]) {
+        case 'G':
+          cell_at(x, y) = Grindle;
+          ++game.grindles_left;
+          break;
+        case '#':
+          cell_at(x, y) = Heap;
+          break;
+        case '@':
+          game.player_x = game.prev_x = x;
+          game.player_y = game.prev_y = y;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+std::vector<std::string> board_window(int16_t ox, int16_t oy, int16_t width, int16_t height) {
+  std::vector<std::string> rows;
+  for (int16_t y = oy; y < oy + height; ++y) {
+    std::string row;
+    for (int16_t x = ox; x < ox + width; ++x) {
+      const int16_t cell = cell_at(x, y);
+      if (x == game.player_x && y == game.player_y && cell == Empty) {
+        row += '@';
+      } else {
+        row += cell == Empty ? '.' : cell == Heap ? '#' : cell == Grindle ? 'G' : '?';
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int pieces_outside(int16_t ox, int16_t oy, int16_t width, int16_t height) {
+  int count = 0;
+  for (int16_t x = 0; x < board_columns; ++x) {
+    for (int16_t y = 0; y < board_rows; ++y) {
+      const bool inside = x >= ox && x < ox + width && y >= oy && y < oy + height;
+      if (!inside && cell_at(x, y) != Empty) ++count;
+    }
+  }
+  return count;
+}
+
+std::string use_fresh_hof_dir() {
+  static std::string dir;
+  if (!dir.empty()) return dir;
+  char pattern[] = "/tmp/chase-hof-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  EXPECT_NE(made, nullptr);
+  dir = made ? made : "";
+  setenv("CDTMP", dir.c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
+  return dir;
+}
+
+void start_program() {
+  use_fresh_hof_dir();
+  headless_reset();
+  ASSERT_EQ(startup(), 0);
+}
+
+int crash_clicks_during(const std::function<void()>& action) {
+  snd_stop(1);
+  const uint64_t start_ms = headless_now_ms();
+  action();
+  if (snd_remaining(1) < 0) return 0;
+  const double waited_ms = static_cast<double>(headless_now_ms() - start_ms);
+  return 1 + static_cast<int>(std::lround(waited_ms / click_ms));
+}
+
+uint8_t aid_button_face(int16_t index) {
+  return gfx_pixel(506 + 3, static_cast<int16_t>(230 + 25 * index + 3));
+}
+
+uint8_t command_button_face(int16_t index) {
+  return gfx_pixel(static_cast<int16_t>(506 + 60 * (index % 2) + 3),
+                   static_cast<int16_t>(130 + 25 * (index / 2) + 3));
+}

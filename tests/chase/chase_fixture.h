@@ -1,0 +1,42 @@
+// Shared by the chase tests: boards written as text, the squares drawn, the program started
+// on the headless host.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DrawnSquare {
+  int16_t x, y, code;
+};
+
+// Every board square drawn since the last call, in order (absolute pictures are left out).
+void record_draws();
+const std::vector<DrawnSquare>& drawn_squares();
+// As "10,8 E  10,9 D": E H G P Z for Empty, Heap, Grindle, Player, PlayerHit, and U D L R for a
+// Grindle that just stepped up, down, left or right.
+std::string drawn_text();
+
+// A window of the board as text, the top-left character on square (ox, oy): '.' empty,
+// '#' heap, 'G' Grindle, '@' the player (an empty square with the player on it). Clears the
+// rest of the board, puts the player on both its squares, and counts the Grindles placed into
+// grindles_left.
+void place_board(int16_t ox, int16_t oy, const std::vector<std::string>& rows);
+// The same window read back, with the player drawn as '@'.
+std::vector<std::string> board_window(int16_t ox, int16_t oy, int16_t width, int16_t height);
+// Heaps and Grindles outside that window.
+int pieces_outside(int16_t ox, int16_t oy, int16_t width, int16_t height);
+
+// Points CDTMP at a fresh directory, so that each test has its own hall-of-fame file.
+std::string use_fresh_hof_dir();
+// Resets the headless host and runs the program's start-up (the screen drawn, the speaker
+// open, the hall of fame read), as the game is before its first level.
+void start_program();
+
+// The crash clicks a call started: each click after the first waits for the one before it to
+// end, so the virtual time that passes counts them. The speaker is silenced first.
+int crash_clicks_during(const std::function<void()>& action);
+
+// The pixel at a button's face, clear of its bevel and its label: 5 while drawn down, 7 up.
+uint8_t aid_button_face(int16_t index);
+uint8_t command_button_face(int16_t index);

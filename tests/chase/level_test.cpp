@@ -1,0 +1,198 @@
+// Setting up a level, ending it, and ending a game.
+#include "engine/level.h"
+
+#include <gtest/gtest.h>
+
+#include "chase_fixture.h"
+#include "engine/main_loop.h"
+#include "engine/state.h"
+#include "halloffame/hof_file.h"
+#include "platform/gfx.h"
+#include "platform/host_headless.h"
+#include "ui/widgets.h"
+
+namespace {
+
+int count_cells(int16_t code) {
+  int count = 0;
+  for (int16_t cell : board.cells) count += cell == code;
+  return count;
+}
+
+TEST(StartLevel, TheFirstLevelOfAGame) {
+  start_program();
+  start_game();
+  record_draws();
+  start_level();
+  EXPECT_EQ(game.level, 1);
+  EXPECT_EQ(game.score, 0);
+  EXPECT_EQ(game.sonic_count, 1);
+  EXPECT_EQ(game.first_teleport, 1);
+  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.grindles_left, 5);
+  EXPECT_EQ(count_cells(Grindle), 5);
+  EXPECT_EQ(count_cells(Heap), 0);
+  EXPECT_EQ(cell_at(game.player_x, game.player_y), Empty);
+  EXPECT_EQ(game.prev_x, game.player_x);
+  EXPECT_EQ(game.prev_y, game.player_y);
+  // The status numbers: Level 1 at the left, Sonic " 1" in the middle, Score 0 at the right.
+  auto yellow_in = [](int16_t x1, int16_t x2) {
+    int n = 0;
+    for (int16_t x = x1; x <= x2; ++x) {
+      for (int16_t y = 40; y <= 56; ++y) n += gfx_pixel(x, y) == 14;
+    }
+    return n;
+  };
+  EXPECT_GT(yellow_in(516, 523), 0);
+  EXPECT_GT(yellow_in(556, 563), 0);
+  EXPECT_GT(yellow_in(607, 614), 0);
+}
+
+TEST(StartLevel, ErasesThePreviousBoardThenDrawsTheNewOne) {
+  start_program();
+  start_game();
+  place_board(3, 3, {"G.#", ".@.", "..G"});
+  game.level = 2;
+  record_draws();
+  start_level();
+  const auto& d = drawn_squares();
+  // First the player's square, then every square the old board still held, column by column.
+  ASSERT_GE(d.size(), 4u);
+  EXPECT_EQ(drawn_text().substr(0, 28), "4,4 E  3,3 E  5,3 E  5,5 E  ");
+  // Then the new board: its 15 Grindles, then the three blinks of the player.
+  size_t pieces = 0;
+  for (size_t i = 4; i < d.size(); ++i) {
+    if (d[i].code == Grindle) {
+      ++pieces;
+      EXPECT_EQ(cell_at(d[i].x, d[i].y), Grindle);
+    }
+  }
+  EXPECT_EQ(pieces, 15u);
+  ASSERT_EQ(d.size(), 4u + 15u + 6u);
+  for (size_t i = d.size() - 6; i < d.size(); ++i) {
+    EXPECT_EQ(d[i].x, game.player_x);
+    EXPECT_EQ(d[i].y, game.player_y);
+    EXPECT_EQ(d[i].code, (i - (d.size() - 6)) % 2 == 0 ? PlayerHit : Player);
+  }
+  EXPECT_EQ(game.level, 3);
+  EXPECT_EQ(game.score, 200);
+  EXPECT_EQ(count_cells(Grindle), 15);
+  EXPECT_EQ(count_cells(Heap), 0);
+}
+
+TEST(StartLevel, ClearingLevelThreeAddsThreeHundred) {
+  start_program();
+  start_game();
+  game.level = 3;
+  game.score = 1234;
+  start_level();
+  EXPECT_EQ(game.level, 4);
+  EXPECT_EQ(game.score, 1534);
+  EXPECT_EQ(game.grindles_left, 20);
+}
+
+// Up to level 129 every Grindle fits beside the player; from 130 on the board stays full at 645,
+// with the player on one of the five squares left, and set-up always ends.
+TEST(StartLevel, FullBoardsFromLevel129On) {
+  start_program();
+  game.quiet = 1;
+  for (int16_t level : {128, 129, 130, 131, 200, 400, 2000}) {
+    start_game();
+    game.level = level;
+    game.score = 0;
+    start_level();
+    const int expected = level + 1 < 129 ? 5 * (level + 1) : 645;
+    EXPECT_EQ(game.grindles_left, expected) << "level " << level + 1;
+    EXPECT_EQ(count_cells(Grindle), expected);
+    EXPECT_EQ(cell_at(game.player_x, game.player_y), Empty);
+    EXPECT_EQ(game.score, 100 * level) << "the bonus never turns negative";
+  }
+}
+
+TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
+  struct Case {
+    int16_t mode, sonic_count, first_teleport;
+    int16_t mode_after, sonic_after;
+    int16_t button;  // the aid button drawn up, or -1
+  };
+  const Case cases[] = {
+      {Normal, 1, 1, Normal, 2, -1},     {Normal, 1, 0, Normal, 1, -1},
+      {LastStand, 2, 1, Normal, 3, 0},   {OneToOne, 0, 0, Normal, 0, 1},
+      {GameOver, 0, 1, GameOver, 1, -1}, {Quit, 3, 1, Quit, 4, -1},
+  };
+  start_program();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sonic " << c.sonic_count);
+    for (int16_t i = 0; i < 3; ++i) group_draw_button(aid_group, i, 1);
+    aid_group.latched = c.sonic_count == 0 ? 4 : 0;
+    game.mode = c.mode;
+    game.sonic_count = c.sonic_count;
+    game.first_teleport = c.first_teleport;
+    end_level();
+    EXPECT_EQ(game.mode, c.mode_after);
+    EXPECT_EQ(game.sonic_count, c.sonic_after);
+    for (int16_t i = 0; i < 2; ++i) EXPECT_EQ(aid_button_face(i), i == c.button ? 7 : 5);
+    // No Screwdriver left: the latch lets go and the button comes up.
+    EXPECT_EQ(aid_group.latched & 4, 0);
+    EXPECT_EQ(aid_button_face(2), c.sonic_count == 0 ? 7 : 5);
+  }
+}
+
+bool status_bar_black() {
+  for (int16_t x = 509; x <= 622; ++x) {
+    for (int16_t y = 36; y <= 58; ++y) {
+      if (gfx_pixel(x, y) != 0) return false;
+    }
+  }
+  return true;
+}
+
+TEST(EndGame, WithoutPointsNothingIsRecordedAndTheNumbersAreCleared) {
+  start_program();
+  start_game();
+  start_level();
+  const int32_t games = hof.games_played;
+  game.mode = GameOver;
+  game.score = 0;
+  end_game();
+  EXPECT_EQ(hof.games_played, games);
+  EXPECT_TRUE(status_bar_black());
+  gfx_rect(0, 0, 0, 0, 2);
+  EXPECT_EQ(gfx_pixel(0, 0), 7) << "the fill is left solid grey";
+}
+
+TEST(EndGame, QuittingRecordsNothingAndLeavesTheNumbers) {
+  start_program();
+  start_game();
+  start_level();
+  const int32_t games = hof.games_played;
+  game.mode = Quit;
+  game.score = 500;
+  end_game();
+  EXPECT_EQ(hof.games_played, games);
+  EXPECT_FALSE(status_bar_black());
+}
+
+TEST(EndGame, AScoreIsRecordedAndTheBestCardShowsItsPlace) {
+  start_program();
+  start_game();
+  start_level();
+  const int32_t games = hof.games_played;
+  game.mode = GameOver;
+  game.level = 4;
+  game.score = 1000000;
+  uint8_t best_face_while_open = 0;
+  headless_call(0, [] {});
+  headless_call(500, [&] { best_face_while_open = command_button_face(2); });
+  headless_key(100, 13);  // closes the card (and ends a name entry, if it asks for one)
+  headless_key(500, 13);
+  headless_call(10000, [] {});
+  end_game();
+  EXPECT_EQ(hof.games_played, games + 1);
+  EXPECT_EQ(hof.entries[0].score, 1000000);
+  EXPECT_EQ(hof.entries[0].level, 4);
+  EXPECT_EQ(best_face_while_open, 5) << "the Best card was open";
+  EXPECT_TRUE(status_bar_black());
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+// The hall-of-fame file on real files: starting states, the bells, the byte layout, the round
+// trip and the untouched second section.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <bit>
+#include <optional>
+
+#include "engine/state.h"
+#include "hof_test_util.h"
+#include "platform/host_headless.h"
+
+namespace {
+
+constexpr int32_t now = 1700000000;
+
+HallOfFame defaults_record(int32_t created) {
+  HallOfFame r{};
+  std::strcpy(r.last_name, "Hallorin - Zombrin");
+  r.created = created;
+  for (HofEntry& e : r.entries) std::strcpy(e.name, "Hallorin - Zombrin");
+  return r;
+}
+
+// A stored table whose name fields carry bytes after their terminators.
+Bytes stored_section() {
+  HallOfFame r{};
+  std::strcpy(r.last_name, "Ada");
+  std::memset(r.last_name + 4, 'j', 20);
+  r.created = 1600000000;
+  r.games_played = 7;
+  r.average_score = 412.5f;
+  for (int i = 0; i < 10; ++i) {
+    r.entries[i].score = 5000 - 400 * i;
+    r.entries[i].level = static_cast<int16_t>(12 - i);
+    std::snprintf(r.entries[i].name, sizeof r.entries[i].name, "Player %d", i);
+    std::memset(r.entries[i].name + 12, 'k' + i, 10);
+  }
+  return encoded(r);
+}
+
+std::string describe(const HallOfFame& r) {
+  std::string s = "last_name \"" + std::string(r.last_name) + "\" created " +
+                  std::to_string(r.created) + " games " + std::to_string(r.games_played) +
+                  " average bits " + std::to_string(std::bit_cast<uint32_t>(r.average_score));
+  for (const HofEntry& e : r.entries) {
+    s += " | " + std::to_string(e.score) + " " + std::to_string(e.level) + " \"" + e.name + "\"";
+  }
+  return s;
+}
+
+// The meaningful contents: names up to their terminators, the real number by its bits.
+void expect_record(const HallOfFame& actual, const HallOfFame& expected) {
+  EXPECT_EQ(describe(actual), describe(expected));
+}
+
+enum class After { Fresh, FreshKeepingSection1, Unchanged, Missing, Empty, Directory };
+
+struct StartCase {
+  const char* name;
+  // Prepares the directory; returns a reason to skip, or "".
+  std::function<std::string(const TempDir&)> arrange;
+  int open_bells, read_bells, write_bells;
+  bool defaults;  // else the stored table
+  After after;
+  std::string file_name = "skran.hof";  // where the file is looked for, inside the directory
+};
+
+std::string long_dir(const TempDir& dir, size_t path_length) {
+  // dir/aaa...a/skran.hof of the given total length
+  const size_t name_length = path_length - dir.path().size() - 1 - 1 - 9;
+  return dir.path() + "/" + std::string(name_length, 'a');
+}
+
+std::string in_long_dir(const TempDir& dir, size_t path_length) {
+  const std::string d = long_dir(dir, path_length);
+  std::filesystem::create_directory(d);
+  game.hof_dir = d;
+  return "";
+}
+
+const StartCase start_cases[] = {
+    {"NoFile", [](const TempDir&) { return std::string(); }, 0, 0, 0, true, After::Fresh},
+    {"Empty",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof"), {});
+       return std::string();
+     },
+     0, 0, 0, true, After::Fresh},
+    {"Bytes845",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof"), pattern(845, 1));
+       return std::string();
+     },
+     0, 0, 0, true, After::Fresh},
+    {"Bytes847",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof"), pattern(847, 1));
+       return std::string();
+     },
+     0, 0, 0, true, After::Fresh},
+    {"CreatedZero",
+     [](const TempDir& d) {
+       Bytes section = stored_section();
+       put_le32(section, 31, 0);
+       write_file(d.file("skran.hof"), concat(section, pattern(423, 9)));
+       return std::string();
+     },
+     0, 0, 0, true, After::FreshKeepingSection1},
+    {"Stored",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof"), concat(stored_section(), pattern(423, 9)));
+       return std::string();
+     },
+     0, 0, 0, false, After::Unchanged},
+    {"ReadOnly",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof"), concat(stored_section(), pattern(423, 9)));
+       return make_unwritable(d.file("skran.hof"))
+                  ? std::string()
+                  : std::string("this system cannot make a file unwritable for this user");
+     },
+     1, 1, 1, true, After::Unchanged},
+    {"DirectoryInTheWay",
+     [](const TempDir& d) {
+       std::filesystem::create_directory(d.file("skran.hof"));
+       return std::string();
+     },
+     1, 1, 1, true, After::Directory},
+    {"WrongLengthUndeletable",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof"), pattern(845, 1));
+       return make_undeletable_dir(d.path()) ? std::string()
+                                             : std::string("cannot protect the directory");
+     },
+     2, 1, 1, true, After::Unchanged},
+    {"LengthCannotBeSet",
+     [](const TempDir&) {
+       // The file may be created but not grown to 846 bytes.
+       ::signal(SIGXFSZ, SIG_IGN);
+       rlimit limit{};
+       ::getrlimit(RLIMIT_FSIZE, &limit);
+       limit.rlim_cur = 512;
+       return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? std::string()
+                                                     : std::string("cannot limit file sizes");
+     },
+     4, 1, 1, true, After::Empty},
+    {"CdtmpUnset",
+     [](const TempDir& d) {
+       game.hof_dir.reset();
+       return ::chdir(d.path().c_str()) == 0 ? std::string() : std::string("cannot chdir");
+     },
+     0, 0, 0, true, After::Fresh},
+    {"CdtmpTrailingSlash",
+     [](const TempDir& d) {
+       game.hof_dir = d.path() + "/";
+       return std::string();
+     },
+     0, 0, 0, true, After::Fresh},
+    {"CdtmpMissingDirectory",
+     [](const TempDir& d) {
+       game.hof_dir = d.file("missing");
+       return std::string();
+     },
+     1, 1, 1, true, After::Missing, "missing/skran.hof"},
+    {"CdtmpPathOf127", [](const TempDir& d) { return in_long_dir(d, 127); }, 0, 0, 0, true,
+     After::Fresh, "*127"},
+    {"CdtmpPathOf128", [](const TempDir& d) { return in_long_dir(d, 128); }, 1, 1, 1, true,
+     After::Missing, "*128"},
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class HofStart : public ::testing::TestWithParam<StartCase> {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    headless_set_calendar_seconds(now);
+    ASSERT_FALSE(dir.path().empty());
+    game.hof_dir = dir.path();
+    std::memset(&hof, 0x5A, sizeof hof);
+  }
+  std::string file_path() const {
+    const std::string& name = GetParam().file_name;
+    if (name == "*127") return long_dir(dir, 127) + "/skran.hof";
+    if (name == "*128") return long_dir(dir, 128) + "/skran.hof";
+    return dir.file(name);
+  }
+  TempDir dir;
+};
+
+TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
+  const StartCase& c = GetParam();
+  const std::string skip = c.arrange(dir);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::string path = file_path();
+  const bool existed = std::filesystem::is_regular_file(path);
+  const Bytes before = existed ? read_file(path) : Bytes{};
+
+  EXPECT_EQ(printed_by([] { hof_open("skran.hof"); }), bells(c.open_bells));
+  EXPECT_EQ(printed_by([] { hof_read(0); }), bells(c.read_bells));
+  HallOfFame expected{};
+  if (c.defaults) {
+    expected = defaults_record(now);
+  } else {
+    hof_decode_section(stored_section().data(), expected);
+  }
+  expect_record(hof, expected);
+  EXPECT_EQ(printed_by([] { hof_write(0); }), bells(c.write_bells));
+  EXPECT_EQ(printed_by([] { hof_close(); }), "");
+
+  switch (c.after) {
+    case After::Fresh:
+      EXPECT_EQ(read_file(path), concat(encoded(defaults_record(now)), Bytes(423, 0)));
+      break;
+    case After::FreshKeepingSection1:
+      EXPECT_EQ(read_file(path), concat(encoded(defaults_record(now)), pattern(423, 9)));
+      break;
+    case After::Unchanged:
+      EXPECT_TRUE(existed);
+      EXPECT_EQ(read_file(path), before);
+      break;
+    case After::Missing:
+      EXPECT_FALSE(std::filesystem::exists(path));
+      break;
+    case After::Empty:
+      EXPECT_TRUE(std::filesystem::is_regular_file(path));
+      EXPECT_EQ(std::filesystem::file_size(path), 0u);
+      break;
+    case After::Directory:
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HofStart, ::testing::ValuesIn(start_cases),
+                         [](const ::testing::TestParamInfo<StartCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+class HofFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    headless_set_calendar_seconds(now);
+    ASSERT_FALSE(dir.path().empty());
+    game.hof_dir = dir.path();
+  }
+  std::string path() const { return dir.file("skran.hof"); }
+  TempDir dir;
+};
+
+// The packed layout, byte for byte, built here by hand rather than through the encoder.
+TEST_F(HofFile, FullTableRoundTripsWithExactBytes) {
+  write_file(path(), concat(Bytes(423, 0), pattern(423, 3)));
+  const std::string name30(30, 'N');
+  const std::string name31(31, 'M');
+  HallOfFame table{};
+  std::memcpy(table.last_name, name30.c_str(), 31);
+  table.created = -123456789;
+  table.games_played = 0x01020304;
+  table.average_score = 333.333344f;
+  for (int i = 0; i < 10; ++i) {
+    table.entries[i].score = 0x7F000000 - i;
+    table.entries[i].level = static_cast<int16_t>(-300 + i);
+    const std::string& name = i % 2 == 0 ? name31 : name30;
+    std::memcpy(table.entries[i].name, name.c_str(), name.size() + 1);
+  }
+
+  EXPECT_EQ(printed_by([] {
+              hof_open("skran.hof");
+              hof_read(0);
+            }),
+            "");
+  hof = table;
+  EXPECT_EQ(printed_by([] {
+              hof_write(0);
+              hof_close();
+            }),
+            "");
+
+  Bytes expected(423, 0);
+  std::memcpy(expected.data(), name30.c_str(), 31);
+  put_le32(expected, 31, static_cast<uint32_t>(-123456789));
+  put_le32(expected, 35, 0x01020304);
+  const uint8_t float_bytes[4] = {0xAB, 0xAA, 0xA6, 0x43};  // 333.333344f
+  std::memcpy(expected.data() + 39, float_bytes, 4);
+  for (int i = 0; i < 10; ++i) {
+    const size_t at = 43 + 38 * static_cast<size_t>(i);
+    put_le32(expected, at, static_cast<uint32_t>(0x7F000000 - i));
+    const uint16_t level = static_cast<uint16_t>(-300 + i);
+    expected[at + 4] = static_cast<uint8_t>(level);
+    expected[at + 5] = static_cast<uint8_t>(level >> 8);
+    const std::string& name = i % 2 == 0 ? name31 : name30;
+    std::memcpy(expected.data() + at + 6, name.c_str(), name.size() + 1);
+  }
+  EXPECT_EQ(read_file(path()), concat(expected, pattern(423, 3)));
+
+  std::memset(&hof, 0, sizeof hof);
+  EXPECT_EQ(printed_by([] {
+              hof_open("skran.hof");
+              hof_read(0);
+              hof_close();
+            }),
+            "");
+  expect_record(hof, table);
+  EXPECT_EQ(std::bit_cast<uint32_t>(hof.average_score), 0x43A6AAABu);
+}
+
+TEST_F(HofFile, UnterminatedNamesAreCutInsideTheirFields) {
+  Bytes section = stored_section();
+  std::memset(section.data(), 'L', 31);
+  const size_t first_name = 43 + 6;
+  std::memset(section.data() + first_name, 'E', 32);
+  HallOfFame record;
+  std::memset(&record, 0x33, sizeof record);
+  hof_decode_section(section.data(), record);
+  EXPECT_EQ(std::string(record.last_name), std::string(30, 'L'));
+  EXPECT_EQ(std::string(record.entries[0].name), std::string(31, 'E'));
+  EXPECT_EQ(std::string(record.entries[1].name), "Player 1");
+}
+
+TEST_F(HofFile, ReadOfAFileThatShrankAfterOpening) {
+  const struct {
+    off_t length;
+    int bells;
+  } cases[] = {{10, 3}, {100, 4}};
+  for (const auto& c : cases) {
+    write_file(path(), concat(stored_section(), pattern(423, 9)));
+    EXPECT_EQ(printed_by([] { hof_open("skran.hof"); }), "");
+    ASSERT_EQ(::truncate(path().c_str(), c.length), 0);
+    EXPECT_EQ(printed_by([] { hof_read(0); }), bells(c.bells)) << c.length;
+    expect_record(hof, defaults_record(now));
+    hof_close();
+  }
+}
+
+TEST_F(HofFile, ShortWritesRingFourOrFiveBells) {
+  const struct {
+    rlim_t limit;
+    int bells;
+  } cases[] = {{10, 4}, {100, 5}};
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (const auto& c : cases) {
+    write_file(path(), concat(stored_section(), pattern(423, 9)));
+    EXPECT_EQ(printed_by([] {
+                hof_open("skran.hof");
+                hof_read(0);
+              }),
+              "");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_EQ(printed_by([] { hof_write(0); }), bells(c.bells)) << c.limit;
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    hof_close();
+    EXPECT_EQ(std::filesystem::file_size(path()), 846u);
+  }
+}
+
+TEST_F(HofFile, WriteWithoutOpenRingsOnceAndCloseIsQuiet) {
+  EXPECT_EQ(printed_by([] { hof_write(0); }), bells(1));
+  EXPECT_EQ(printed_by([] { hof_close(); }), "");
+  EXPECT_FALSE(std::filesystem::exists(path()));
+}
+
+TEST_F(HofFile, ChangedRecordReachesSectionZeroOnly) {
+  write_file(path(), concat(stored_section(), pattern(423, 9)));
+  hof_open("skran.hof");
+  hof_read(0);
+  hof.entries[3].score = 4242;
+  std::strcpy(hof.last_name, "Grace");
+  hof_write(0);
+  hof_close();
+  const Bytes after = read_file(path());
+  ASSERT_EQ(after.size(), 846u);
+  EXPECT_EQ(Bytes(after.begin() + 423, after.end()), pattern(423, 9));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data())), "Grace");
+  EXPECT_EQ(after[43 + 38 * 3], 4242 & 0xFF);
+  EXPECT_EQ(after[43 + 38 * 3 + 1], 4242 >> 8);
+}
+
+// An empty CDTMP names the root directory. As root the root is writable, so the run is
+// made inside a chroot of the temporary directory, where "/" is that directory.
+TEST_F(HofFile, EmptyCdtmpUsesTheRootDirectory) {
+  if (::geteuid() != 0) {
+    game.hof_dir = std::string();
+    if (::access("/", W_OK) == 0) GTEST_SKIP() << "the root directory is writable here";
+    EXPECT_EQ(printed_by([] {
+                hof_open("skran.hof");
+                hof_read(0);
+                hof_write(0);
+                hof_close();
+              }),
+              bells(3));
+    EXPECT_FALSE(std::filesystem::exists("/skran.hof"));
+    return;
+  }
+  fflush(stdout);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chroot(dir.path().c_str()) != 0 || ::chdir("/") != 0) ::_exit(99);
+    game.hof_dir = std::string();
+    hof_open("skran.hof");
+    hof_read(0);
+    hof_write(0);
+    hof_close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "chroot is not allowed here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(path()), concat(encoded(defaults_record(now)), Bytes(423, 0)));
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#!/bin/sh
+# Starts the probe's real SDL window under Xvfb, types and clicks with xdotool, and checks what
+# the probe received and what the screen shows. Exit 77 (skipped) when Xvfb is not installed.
+# Usage: run_probe.sh PROBE WORK_DIR
+set -u
+probe=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+start_xvfb "$work"
+status=$?
+if [ $status -eq 77 ]; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+[ $status -eq 0 ] || exit 1
+trap stop_xvfb EXIT
+for tool in xdotool import convert; do
+  command -v $tool >/dev/null 2>&1 || { echo "missing $tool" >&2; exit 1; }
+done
+
+# pixel X Y: the colour of a screen pixel as "(r,g,b)".
+pixel() {
+  import -window root "$work/shot.png" &&
+    convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info: | sed 's/^[a-z]*//'
+}
+
+# --- keys, clicks, pixels ------------------------------------------------------------------
+report="$work/received.txt"
+"$probe" "$report" >"$work/probe.log" 2>&1 &
+probe_pid=$!
+wait_for_line "$report" ready || { cat "$work/probe.log" "$report" >&2; exit 1; }
+window=$(window_of_title Skrandel) || { echo "no window titled Skrandel" >&2; exit 1; }
+xdotool mousemove --window "$window" 320 240
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# Xvfb starts with Num Lock off. Keypad keys go by keycode (80 is keypad 8, 84 keypad 5):
+# xdotool would press Num Lock by itself to reach a keypad keysym.
+# One key at a time, as a person types: the probe reads the Shift flags when it reads a key.
+key() {
+  xdotool "$@"
+  sleep 0.15
+}
+key key 80   # Up
+key key 84   # keypad 5 without Num Lock: nothing
+key key Num_Lock
+key key 80   # '8', once
+key key 84   # '5'
+key keydown Shift_L key a keyup Shift_L   # 'A' with left Shift
+key keydown Shift_L key 80 keyup Shift_L  # Shift inverts Num Lock: Up
+key key Num_Lock
+for k in ctrl+End ctrl+Home ctrl+a Return ctrl+Return BackSpace ctrl+BackSpace Delete Insert; do
+  key key $k
+done
+# xdotool types a character the keyboard lacks by binding it to a spare key for a moment;
+# the delay keeps that binding until the window has read the key.
+key type --delay 600 'ä'
+xdotool mousemove --window "$window" 150 120 click 1
+sleep 0.3
+
+# Geometry: the window is 640 x 480 at scale 1, centred on the 1024 x 768 screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$X
+top=$Y
+[ "$(pixel $((left + 100)) $((top + 100)))" = "(255,130,0)" ] || fail "rectangle's corner not shown"
+[ "$(pixel $((left + 199)) $((top + 149)))" = "(255,130,0)" ] || fail "rectangle's far corner not shown"
+[ "$(pixel $((left + 200)) $((top + 150)))" = "(0,0,0)" ] || fail "outside the rectangle not black"
+
+# Bigger: scale 2, letterboxed by 5 pixels left and right, 10 above and below.
+xdotool windowsize "$window" 1290 980
+sleep 0.5
+[ "$(pixel $((left + 5 + 200)) $((top + 10 + 200)))" = "(255,130,0)" ] || fail "scaled corner"
+[ "$(pixel $((left + 5 + 399)) $((top + 10 + 299)))" = "(255,130,0)" ] || fail "scaled far corner"
+[ "$(pixel $((left + 5 + 400)) $((top + 10 + 300)))" = "(0,0,0)" ] || fail "scaled outside"
+[ "$(pixel $((left + 2)) $((top + 200)))" = "(0,0,0)" ] || fail "letterbox not black"
+xdotool mousemove --window "$window" 2 3 click 1   # on the letterbox: clamped to (0, 0)
+sleep 0.2
+xdotool mousemove --window "$window" 305 250 click 1   # (150, 120) at scale 2
+sleep 0.2
+# Full screen and back gives no key code. (Without a window manager the window does not
+# change, and SDL's idea of its size goes wrong for the mouse, so this comes last.)
+key key F11 F11 alt+Return alt+Return
+xdotool key Escape
+
+i=0
+while kill -0 $probe_pid 2>/dev/null; do
+  i=$((i + 1))
+  [ $i -gt 100 ] && { fail "probe did not end on Esc"; kill $probe_pid; break; }
+  sleep 0.1
+done
+wait $probe_pid
+[ $? -eq 0 ] || fail "probe's exit status"
+
+cat >"$work/expected.txt" <<'LINES'
+audio 48000
+ready
+key 18432 0
+key 56 0
+key 53 0
+key 65 2
+key 18432 2
+key 29952 0
+key 30464 0
+key 1 0
+key 13 0
+key 10 0
+key 8 0
+key 127 0
+key 21248 0
+key 20992 0
+key 132 0
+click 150 120
+click 0 0
+click 150 120
+key 27 0
+audio ran
+end
+LINES
+if ! diff -u "$work/expected.txt" "$report"; then
+  fail "received codes and clicks differ (- expected, + received)"
+fi
+
+# --- a quit request from a signal ------------------------------------------------------------
+for signal in TERM INT; do
+  report="$work/signal-$signal.txt"
+  "$probe" "$report" >"$work/probe-$signal.log" 2>&1 &
+  probe_pid=$!
+  wait_for_line "$report" ready || { fail "probe for SIG$signal did not start"; continue; }
+  kill -$signal $probe_pid
+  wait $probe_pid
+  status=$?
+  [ $status -eq 0 ] || fail "SIG$signal: exit status $status"
+  printf 'audio 48000\nready\nquit\naudio ran\nend\n' | diff -u - "$report" >&2 || fail "SIG$signal: not a quit request"
+done
+
+# --- no display at all: the display selection fails ---------------------------------------
+report="$work/no-display.txt"
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" "$report" >"$work/probe-none.log" 2>&1
+status=$?
+[ $status -eq 1 ] || fail "without a display: exit status $status"
+printf 'no display\n' | diff -u - "$report" >&2 || fail "without a display: report"
+
+[ $failures -eq 0 ] || exit 1
+echo "real window: all checks passed"

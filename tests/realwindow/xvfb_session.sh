@@ -1,0 +1,55 @@
+# Shell functions for driving the real window on a private X server (sourced, not run).
+# start_xvfb WORK_DIR: starts Xvfb on a free display (no reset when the last client leaves, so
+# Num Lock keeps its state) and exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb.
+
+xvfb_pid=""
+
+start_xvfb() {
+  command -v Xvfb >/dev/null 2>&1 || return 77
+  mkdir -p "$1"
+  rm -f "$1/display"
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$1/display" \
+    >"$1/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  i=0
+  while [ ! -s "$1/display" ]; do
+    i=$((i + 1))
+    if [ $i -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "Xvfb did not start:" >&2
+      cat "$1/xvfb.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  DISPLAY=":$(head -n 1 "$1/display")"
+  export DISPLAY
+}
+
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  fi
+}
+
+# wait_for_line FILE TEXT: waits up to 10 s for a line equal to TEXT.
+wait_for_line() {
+  i=0
+  until grep -qx "$2" "$1" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
+
+# window_of_title TITLE: the X window id of the first window with that exact name.
+window_of_title() {
+  i=0
+  until w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$w" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && return 1
+    sleep 0.1
+  done
+  echo "$w"
+}

@@ -1,0 +1,106 @@
+// Whole screens at a fixed clock, compared exactly with the pictures in tests/screen/reference/.
+// When a change to the screen is meant, rewrite them and look at the PNGs the run leaves in the
+// build folder (tests/screen/<name>.png):
+//   SKRANDEL_UPDATE_REFERENCES=1 ctest --test-dir <build> -R Reference
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/board_render.h"
+#include "engine/main_loop.h"
+#include "engine/main_screen.h"
+#include "engine/state.h"
+#include "pcx_writer.h"
+#include "platform/host_headless.h"
+#include "platform/poll.h"
+#include "screen/screen_fixture.h"
+#include "screen/screen_model.h"
+
+namespace {
+
+constexpr int64_t new_year_2026 = 1767225600;
+
+bool updating() {
+  const char* update = std::getenv("SKRANDEL_UPDATE_REFERENCES");
+  return update && std::strcmp(update, "1") == 0;
+}
+
+// present: show the frame first, for the PNG (not from inside a script call, where the program
+// is already waiting and has shown it).
+void expect_reference(const std::string& name, bool present = true) {
+  if (present) kit_poll(false);
+  const std::string picture =
+      std::string(SKRANDEL_SOURCE_DIR) + "/tests/screen/reference/" + name + ".pcx";
+  const std::string png = std::string(SKRANDEL_BINARY_DIR) + "/tests/screen/" + name + ".png";
+  headless_save_png(png.c_str());
+  if (updating()) {
+    ASSERT_TRUE(pcx_write(picture.c_str(), screen_width, screen_height, gfx_framebuffer(), true));
+    return;
+  }
+  Image expected;
+  ASSERT_EQ(gfx_load_pcx(0, picture.c_str(), &expected, 5), 5)
+      << picture << " is missing; SKRANDEL_UPDATE_REFERENCES=1 writes it";
+  ASSERT_EQ(expected.pixels.size(), static_cast<size_t>(screen_width * screen_height));
+  ScreenModel model;
+  model.px = expected.pixels;
+  EXPECT_TRUE(screen_matches(model)) << "this run's screen: " << png;
+}
+
+class Reference : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    provide("arrows.pcx");
+    provide("icons.pcx");
+    headless_set_calendar_seconds(new_year_2026);
+  }
+  static void board_scene(bool icons) {
+    seed_random(0);
+    play_screen(icons);
+    board = {};
+    const int16_t pieces[][3] = {{4, 2, Grindle},   {19, 4, Grindle}, {9, 17, Grindle},
+                                 {24, 22, Grindle}, {12, 9, Heap},    {13, 9, Heap},
+                                 {0, 0, Grindle},   {25, 24, Heap}};
+    for (const auto& p : pieces) cell_at(p[0], p[1]) = p[2];
+    game.player_x = 14;
+    game.player_y = 12;
+    game.level = 3;
+    game.score = 4560;
+    game.sonic_count = 2;
+    redraw_board();
+    for (int16_t field = 0; field < 3; ++field) show_status(field);
+    draw_cell(4, 2, GrindleLeft, 0);
+    draw_cell(19, 4, GrindleRight, 0);
+    draw_cell(9, 17, GrindleUp, 0);
+  }
+};
+
+TEST_F(Reference, MainScreen) {
+  seed_random(0);
+  open_screen();
+  draw_main_screen();
+  expect_reference("main_screen");
+}
+
+TEST_F(Reference, BoardWithIcons) {
+  board_scene(true);
+  expect_reference("board_icons");
+}
+
+TEST_F(Reference, BoardWithGlyphs) {
+  board_scene(false);
+  expect_reference("board_glyphs");
+}
+
+TEST_F(Reference, FirstLevelOfTheProgram) {
+  setenv("CDTMP", folder().c_str(), 1);
+  headless_call(4000, [] { expect_reference("first_level", false); });
+  headless_quit(10);
+  EXPECT_EQ(skrandel_main(), 0);
+  unsetenv("CDTMP");
+}
+
+}  // namespace

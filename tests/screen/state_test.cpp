@@ -1,0 +1,80 @@
+// The random generator and the search for an empty square.
+#include "engine/state.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/host_headless.h"
+
+namespace {
+
+TEST(RandomGenerator, EdgeCasesOfTheGenerator) {
+  game.seed = 1;  // as before start-up seeds it
+  EXPECT_EQ(random_below(26), 16);
+  EXPECT_EQ(game.seed, 0x41C67EA6u);
+
+  const uint32_t before = game.seed;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(random_below(1), 0);
+  EXPECT_NE(game.seed, before);  // still advances
+}
+
+TEST(RandomGenerator, SeedingFromAValueOrTheClock) {
+  headless_reset();
+  seed_random(-2);
+  EXPECT_EQ(game.seed, 0xFFFFFFFEu);  // sign-extended
+  seed_random(300);
+  EXPECT_EQ(game.seed, 300u);
+  headless_set_calendar_seconds(0x12345678);
+  seed_random(0);
+  EXPECT_EQ(game.seed, 0x5678u);  // the low 16 bits of the clock
+}
+
+TEST(RandomGenerator, EmptySquareSkipsEveryOccupiedOne) {
+  // Every square taken but three: each search lands on one of them.
+  for (int16_t x = 0; x < board_columns; ++x)
+    for (int16_t y = 0; y < board_rows; ++y) cell_at(x, y) = (x + y) % 2 ? Grindle : Heap;
+  cell_at(0, 0) = Empty;
+  cell_at(25, 24) = Empty;
+  cell_at(13, 7) = Empty;
+  game.seed = 5;
+  int found[3] = {};
+  for (int i = 0; i < 300; ++i) {
+    int16_t x = -1, y = -1;
+    random_empty_square(x, y);
+    ASSERT_EQ(cell_at(x, y), Empty) << x << ", " << y;
+    found[(x == 0) ? 0 : (x == 25) ? 1 : 2]++;
+  }
+  for (int n : found) EXPECT_GT(n, 0);  // the corners are reachable too
+}
+
+TEST(RandomGenerator, EmptySquareDrawsColumnThenRow) {
+  board = {};
+  game.seed = 1;
+  int16_t x = -1, y = -1;
+  random_empty_square(x, y);
+  game.seed = 1;
+  const uint16_t column = random_below(26);
+  const uint16_t row = random_below(25);
+  EXPECT_EQ(x, column);
+  EXPECT_EQ(y, row);
+}
+
+TEST(GrindleAdjacent, OnlyGrindlesAroundThePlayerCount) {
+  struct Case {
+    int16_t px, py, gx, gy, code, adjacent;
+  } cases[] = {
+      {5, 5, 4, 4, Grindle, 1},  {5, 5, 6, 6, Grindle, 1},     {5, 5, 5, 4, Grindle, 1},
+      {5, 5, 7, 5, Grindle, 0},  {5, 5, 6, 5, Heap, 0},        {5, 5, 5, 5, Grindle, 0},
+      {0, 0, 1, 1, Grindle, 1},  {25, 24, 24, 23, Grindle, 1}, {25, 0, 24, 24, Grindle, 0},
+      {5, 0, 4, 24, Grindle, 0},  // the square a row above would wrap to
+  };
+  for (const Case& c : cases) {
+    board = {};
+    game.player_x = c.px;
+    game.player_y = c.py;
+    cell_at(c.gx, c.gy) = c.code;
+    EXPECT_EQ(grindle_adjacent() != 0, c.adjacent != 0)
+        << "player " << c.px << "," << c.py << " piece " << c.gx << "," << c.gy;
+  }
+}
+
+}  // namespace

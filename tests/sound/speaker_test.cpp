@@ -1,0 +1,181 @@
+// The speaker on the headless host, whose virtual clock renders the audio as it moves: with a
+// device and without one (silent, on the host clock), the same timing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/state.h"
+#include "platform/host_headless.h"
+#include "platform/music.h"
+#include "platform/poll.h"
+#include "platform/services.h"
+#include "platform/snd.h"
+#include "ui/tunes.h"
+#include "wave_measure.h"
+
+namespace {
+
+// When each of tune 1's eleven notes ends, ms from its start.
+const double tune1_ends_ms[11] = {800,     1600,    1800,    2600,    3133.33, 3333.33,
+                                  3733.33, 4133.33, 4533.33, 4933.33, 5833.33};
+
+class Speaker : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    headless_set_audio_available(GetParam());
+    kit_wait_until_ms(1000);  // not at the clock's start, so nothing lines up by chance
+    ASSERT_EQ(snd_open(0), 0);
+  }
+  void TearDown() override { snd_close(0); }
+};
+
+INSTANTIATE_TEST_SUITE_P(DeviceOrSilent, Speaker, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Device" : "Silent";
+                         });
+
+TEST_P(Speaker, BackgroundTuneReturnsAtOnceAndCountsDown) {
+  const uint64_t start_ms = kit_now_ms();
+  EXPECT_EQ(snd_play_music(tune_table[1], 1), 0);
+  EXPECT_EQ(kit_now_ms(), start_ms);
+  EXPECT_EQ(snd_remaining(1), 11);
+  for (int i = 0; i < 11; ++i) {
+    kit_wait_until_ms(start_ms + static_cast<uint64_t>(std::floor(tune1_ends_ms[i])) - 1);
+    EXPECT_EQ(snd_remaining(1), 11 - i) << "before the end of note " << i;
+    kit_wait_until_ms(start_ms + static_cast<uint64_t>(std::ceil(tune1_ends_ms[i])) + 1);
+    EXPECT_EQ(snd_remaining(1), i == 10 ? -1 : 10 - i) << "after the end of note " << i;
+  }
+}
+
+TEST_P(Speaker, ForegroundTuneHoldsTheCallerForItsLength) {
+  uint64_t start_ms = kit_now_ms();
+  EXPECT_EQ(snd_play_music("MF T120 L4 O3 C D E", 1), 0);
+  EXPECT_EQ(kit_now_ms() - start_ms, 1500u);
+  EXPECT_EQ(snd_remaining(1), -1);
+
+  // Tune 1 held to its end: what its notes add up to, 5833.33 ms.
+  start_ms = kit_now_ms();
+  EXPECT_EQ(snd_play_music((std::string(tune_table[1]) + " MF").c_str(), 1), 0);
+  EXPECT_NEAR(static_cast<double>(kit_now_ms() - start_ms), 5833.33, 1.0);
+}
+
+int ticks_seen = 0;
+TickHandler chained = nullptr;
+void count_tick() {
+  ++ticks_seen;
+  if (chained) chained();
+}
+
+TEST_P(Speaker, NextTuneWaitsThroughThePollForTheOneStillPlaying) {
+  chained = timer_get_vector();
+  timer_set_vector(count_tick);
+  const uint64_t start_ms = kit_now_ms();
+  ASSERT_EQ(snd_play_music(tune_table[1], 1), 0);
+  kit_wait_until_ms(start_ms + 2000);
+  ticks_seen = 0;
+  ASSERT_EQ(snd_play_music(tune_table[0], 1), 0);
+  EXPECT_NEAR(static_cast<double>(kit_now_ms() - start_ms), 5833.33, 1.0);
+  EXPECT_NEAR(ticks_seen, 3833.33 * 1193182 / 65536 / 1000, 1.5);  // the ticks ran meanwhile
+  EXPECT_EQ(snd_remaining(1), 1);
+  kit_wait_until_ms(kit_now_ms() + 15);
+  EXPECT_EQ(snd_remaining(1), -1);
+  timer_set_vector(chained);
+}
+
+TEST_P(Speaker, StopEmptiesTheQueueAtOnce) {
+  ASSERT_EQ(snd_play_music(tune_table[1], 1), 0);
+  kit_wait_until_ms(kit_now_ms() + 1000);
+  EXPECT_EQ(snd_stop(1), 0);
+  EXPECT_EQ(snd_remaining(1), -1);
+  const uint64_t stopped_ms = kit_now_ms();
+  EXPECT_EQ(snd_play_music("MB C", 1), 0);  // nothing left to wait for
+  EXPECT_EQ(kit_now_ms(), stopped_ms);
+  EXPECT_EQ(snd_remaining(1), 1);
+}
+
+TEST_P(Speaker, CloseStopsAnyTune) {
+  ASSERT_EQ(snd_play_music(tune_table[1], 1), 0);
+  EXPECT_EQ(snd_close(0), 0);
+  EXPECT_LT(snd_remaining(1), 0);
+  ASSERT_EQ(snd_open(0), 0);
+  EXPECT_EQ(snd_remaining(1), -1);
+  const uint64_t start_ms = kit_now_ms();
+  EXPECT_EQ(snd_play_music("MF T120 C", 1), 0);  // the player starts again at O4 L4 T120
+  EXPECT_EQ(kit_now_ms() - start_ms, 500u);
+}
+
+TEST_P(Speaker, SettingsCarryFromCallToCall) {
+  EXPECT_EQ(snd_play_music("T240 L8 MB", 1), 0);
+  uint64_t start_ms = kit_now_ms();
+  EXPECT_EQ(snd_play_music("MF C", 1), 0);
+  EXPECT_EQ(kit_now_ms() - start_ms, 125u);
+  start_ms = kit_now_ms();
+  EXPECT_EQ(snd_play_music("C D", 2), 0);  // twice, still in the foreground
+  EXPECT_EQ(kit_now_ms() - start_ms, 500u);
+}
+
+TEST_P(Speaker, BrokenStringPlaysWhatCameBefore) {
+  EXPECT_LT(snd_play_music("MB C D X E", 1), 0);
+  EXPECT_EQ(snd_remaining(1), 2);
+  EXPECT_LT(snd_play_music(nullptr, 1), 0);
+  EXPECT_LT(snd_play_music("MB C", 0), 0);
+  EXPECT_EQ(snd_remaining(1), 2);
+}
+
+TEST_P(Speaker, NeverWaitsOnceQuitting) {
+  ASSERT_EQ(snd_play_music(tune_table[1], 1), 0);
+  kit_request_quit();
+  const uint64_t now_ms = kit_now_ms();
+  snd_play_music("MF C D E", 1);
+  EXPECT_EQ(kit_now_ms(), now_ms);
+}
+
+TEST_P(Speaker, CueHonoursQuiet) {
+  game.quiet = 1;
+  for (int16_t k = 0; k < 5; ++k) tune_cue(k);
+  EXPECT_EQ(snd_remaining(1), -1);
+  game.quiet = 0;
+  tune_cue(5);
+  tune_cue(-1);
+  EXPECT_EQ(snd_remaining(1), -1);
+  tune_cue(1);
+  EXPECT_EQ(snd_remaining(1), 11);
+  game.quiet = 1;  // turning quiet on leaves a tune that plays alone
+  kit_wait_until_ms(kit_now_ms() + 1000);
+  EXPECT_EQ(snd_remaining(1), 10);
+}
+
+TEST(SpeakerDevice, RendersTheCueFromTheNextSampleAtTheGrantedRate) {
+  for (int rate_hz : {48000, 44100}) {
+    headless_reset();
+    headless_set_audio_rate(rate_hz);
+    headless_record_audio(true);
+    ASSERT_EQ(snd_open(0), 0);
+    kit_wait_until_ms(kit_now_ms() + 100);
+    const size_t cue_at = headless_audio_samples().size();
+    ASSERT_EQ(snd_play_music("MF T120 O3 A ML A", 1), 0);
+    const std::vector<int16_t>& out = headless_audio_samples();
+    ASSERT_EQ(out.size(), cue_at + static_cast<size_t>(rate_hz));  // one second
+    EXPECT_EQ(peak_of(out, 0, cue_at), 0);
+    std::vector<int16_t> tune(out.begin() + static_cast<long>(cue_at), out.end());
+    std::vector<MeasuredSound> sounds = measure_sounds(tune, rate_hz);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_LE(sounds[0].onset, 5u) << rate_hz;  // heard from the cue's own sample on
+    EXPECT_NEAR(sounds[0].frequency_hz, 440.0, 0.05) << rate_hz;
+    EXPECT_NEAR(static_cast<double>(sounds[1].onset), rate_hz / 2.0, 5) << rate_hz;
+    snd_close(0);
+  }
+}
+
+TEST(SpeakerClosed, CallsBeforeOpenAreHarmless) {
+  headless_reset();
+  EXPECT_LT(snd_play_music("MF C", 1), 0);
+  EXPECT_EQ(kit_now_ms(), 0u);
+  EXPECT_LT(snd_remaining(1), 0);
+  EXPECT_LT(snd_stop(1), 0);
+  EXPECT_EQ(snd_close(0), 0);
+}
+
+}  // namespace
