@@ -1,6 +1,7 @@
 #include "halloffame/hof_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,23 @@ bool build_path(const char* file_name, char (&path)[path_capacity]) {
 int open_rw(const char* path) {
   return ::open(path, O_RDWR | O_CREAT | O_CLOEXEC,
                 S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+}
+
+// Another copy of the game may share the file: each looks at or changes it only under a lock,
+// so a section is always one copy's whole record, never a mix of two.
+void lock_file(int fd, int how) {
+  while (::flock(fd, how) != 0 && errno == EINTR) {
+  }
+}
+
+void unlock_file(int fd) { ::flock(fd, LOCK_UN); }
+
+// True while fd is still the file that the path names (another copy may have replaced it).
+bool still_at_path(int fd, const char* path) {
+  struct stat by_fd {
+  }, by_path{};
+  return ::fstat(fd, &by_fd) == 0 && ::stat(path, &by_path) == 0 &&
+         by_fd.st_ino == by_path.st_ino && by_fd.st_dev == by_path.st_dev;
 }
 
 // Whole transfers or a short count, as the file services report them.
@@ -128,21 +146,34 @@ void hof_open(const char* file_name) {
   } else if ((fd = open_rw(path)) < 0) {
     code = 1;
   } else {
+    lock_file(fd, LOCK_EX);
+    for (int tries = 0; tries < 3 && !still_at_path(fd, path); ++tries) {
+      const int again = open_rw(path);  // another copy replaced the file while we waited
+      if (again < 0) break;
+      ::close(fd);
+      fd = again;
+      lock_file(fd, LOCK_EX);
+    }
     struct stat info {};
     const bool right_length = ::fstat(fd, &info) == 0 && info.st_size == hof_file_bytes;
     if (!right_length) {
-      ::close(fd);
+      const bool deleted = ::unlink(path) == 0;
+      ::close(fd);  // also gives up the lock
       fd = -1;
-      if (::unlink(path) != 0) {
+      if (!deleted) {
         code = 2;
       } else if ((fd = open_rw(path)) < 0) {
         code = 3;
-      } else if (::ftruncate(fd, hof_file_bytes) != 0) {
-        ::close(fd);
-        fd = -1;
-        code = 4;
+      } else {
+        lock_file(fd, LOCK_EX);
+        if (::ftruncate(fd, hof_file_bytes) != 0) {
+          ::close(fd);
+          fd = -1;
+          code = 4;
+        }
       }
     }
+    if (fd >= 0) unlock_file(fd);
   }
   hof_fd = fd;
   ring_bell(code);
@@ -153,13 +184,17 @@ void hof_read(int16_t section) {
   uint8_t bytes[hof_section_bytes];
   if (hof_fd < 0) {
     code = 1;
-  } else if (!valid_section(section) ||
-             ::lseek(hof_fd, static_cast<off_t>(section) * hof_section_bytes, SEEK_SET) < 0) {
-    code = 2;
-  } else if (read_fully(hof_fd, bytes, name_bytes) != name_bytes) {
-    code = 3;
-  } else if (read_fully(hof_fd, bytes + name_bytes, rest_bytes) != rest_bytes) {
-    code = 4;
+  } else {
+    lock_file(hof_fd, LOCK_SH);
+    if (!valid_section(section) ||
+        ::lseek(hof_fd, static_cast<off_t>(section) * hof_section_bytes, SEEK_SET) < 0) {
+      code = 2;
+    } else if (read_fully(hof_fd, bytes, name_bytes) != name_bytes) {
+      code = 3;
+    } else if (read_fully(hof_fd, bytes + name_bytes, rest_bytes) != rest_bytes) {
+      code = 4;
+    }
+    unlock_file(hof_fd);
   }
   if (code == 0) hof_decode_section(bytes, hof);
   if (code != 0 || hof.created == 0) hof_set_defaults(section);
@@ -184,13 +219,19 @@ void hof_write(int16_t section) {
   hof_encode_section(hof, bytes);
   if (hof_fd < 0) {
     code = 1;
-  } else if (!valid_section(section) ||
-             ::lseek(hof_fd, static_cast<off_t>(section) * hof_section_bytes, SEEK_SET) < 0) {
-    code = 3;
-  } else if (write_fully(hof_fd, bytes, name_bytes) != name_bytes) {
-    code = 4;
-  } else if (write_fully(hof_fd, bytes + name_bytes, rest_bytes) != rest_bytes) {
-    code = 5;
+  } else {
+    lock_file(hof_fd, LOCK_EX);
+    if (!valid_section(section) ||
+        ::lseek(hof_fd, static_cast<off_t>(section) * hof_section_bytes, SEEK_SET) < 0) {
+      code = 3;
+    } else if (write_fully(hof_fd, bytes, name_bytes) != name_bytes) {
+      code = 4;
+    } else if (write_fully(hof_fd, bytes + name_bytes, rest_bytes) != rest_bytes) {
+      code = 5;
+    } else {
+      ::fsync(hof_fd);  // the record is the one thing the player must never lose
+    }
+    unlock_file(hof_fd);
   }
   ring_bell(code);
 }

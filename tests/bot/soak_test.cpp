@@ -115,7 +115,8 @@ void click_button(const ButtonGroup& g, int index) {
 void bot_step() {
   ++soak.steps;
   // A new game has begun when the level or the score went back.
-  if (game.level < soak.last_level || (game.level == soak.last_level && game.score < soak.last_score)) {
+  if (game.level < soak.last_level ||
+      (game.level == soak.last_level && game.score < soak.last_score)) {
     if (game.level != 1 || game.score != 0) fail("a new game did not start at level 1 with 0");
     ++soak.games_seen;
     check_hall_of_fame();
@@ -128,9 +129,9 @@ void bot_step() {
   const bool scoring = game.mode == SonicBlast || snd_remaining(1) >= 0;
   if (game.level > 0 && !scoring && on_board_now != game.grindles_left) {
     if (soak.mismatch_steps++ > 0) {
-      fail("Grindles on the board (" + std::to_string(on_board_now) + ") differ from grindles_left (" +
-           std::to_string(game.grindles_left) + "), mode " + std::to_string(game.mode) +
-           ", level " + std::to_string(game.level));
+      fail("Grindles on the board (" + std::to_string(on_board_now) +
+           ") differ from grindles_left (" + std::to_string(game.grindles_left) + "), mode " +
+           std::to_string(game.mode) + ", level " + std::to_string(game.level));
     }
   } else {
     soak.mismatch_steps = 0;
