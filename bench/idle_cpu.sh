@@ -1,9 +1,9 @@
 #!/bin/sh
 # Processor use of the real window while it waits for a key, under Xvfb.
 # Usage: bench/idle_cpu.sh [PROGRAM [SECONDS]]
-#   PROGRAM  the window to measure: the real-window probe (default: the first one found in a
-#            build directory) or the game itself (build/default/skrandel), run in a scratch
-#            directory so that its hall of fame lands there
+#   PROGRAM  the window to measure (default: the game, build/default/skrandel, else the first
+#            one found in a build directory, else the real-window test's probe). The game runs
+#            in a scratch directory with CDTMP pointing there, so its hall of fame lands there.
 #   SECONDS  how long to measure after a settling time of 3 s (default 20)
 # Prints the share of one core used (from /proc/<pid>/schedstat, nanoseconds) and the resident
 # memory at the end.
@@ -12,7 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-}
 seconds=${2:-20}
 if [ -z "$program" ]; then
-  for candidate in "$root"/build/default/tests/realwindow/realwindow_probe \
+  for candidate in "$root"/build/default/skrandel "$root"/build*/skrandel "$root"/build/*/skrandel \
+    "$root"/build/default/tests/realwindow/realwindow_probe \
     "$root"/build*/tests/realwindow/realwindow_probe "$root"/build/*/tests/realwindow/realwindow_probe; do
     if [ -x "$candidate" ]; then
       program=$candidate
@@ -56,7 +57,7 @@ kill -TERM $pid
 wait $pid 2>/dev/null
 
 awk -v c=$((cpu_end - cpu_start)) -v w=$((wall_end - wall_start)) -v rss="$rss_kb" \
-  -v name="$(basename "$program")" 'BEGIN {
+  -v name="$program" 'BEGIN {
     printf "%s waiting for a key: %.3f %% of one core over %.1f s (%.1f ms of processor time), %d kB resident\n",
       name, 100 * c / w, w / 1e9, c / 1e6, rss
   }'

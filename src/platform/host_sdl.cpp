@@ -24,7 +24,8 @@ void install_signal_handlers() {
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait in progress is cut short
+  // Other calls carry on; a wait in poll() or select() is cut short all the same.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
@@ -73,84 +74,56 @@ void toggle_full_screen() {
   draw();
 }
 
+struct NamedKey {
+  SDL_Keycode sym;
+  HostKey key;
+};
+
+constexpr NamedKey named_keys[] = {
+    {SDLK_RETURN, HostKey::enter},
+    {SDLK_KP_ENTER, HostKey::keypad_enter},
+    {SDLK_ESCAPE, HostKey::escape},
+    {SDLK_BACKSPACE, HostKey::backspace},
+    {SDLK_TAB, HostKey::tab},
+    {SDLK_UP, HostKey::up},
+    {SDLK_DOWN, HostKey::down},
+    {SDLK_LEFT, HostKey::left},
+    {SDLK_RIGHT, HostKey::right},
+    {SDLK_HOME, HostKey::home},
+    {SDLK_END, HostKey::end},
+    {SDLK_PAGEUP, HostKey::page_up},
+    {SDLK_PAGEDOWN, HostKey::page_down},
+    {SDLK_INSERT, HostKey::insert},
+    {SDLK_DELETE, HostKey::del},
+    {SDLK_KP_0, HostKey::keypad_0},
+    {SDLK_KP_PERIOD, HostKey::keypad_period},
+    {SDLK_F12, HostKey::f12},
+};
+
 HostKeyPress translate(const SDL_Keysym& keysym) {
   HostKeyPress press;
   press.ctrl = keysym.mod & KMOD_CTRL;
-  press.alt = keysym.mod & KMOD_ALT;
+  press.alt = keysym.mod & KMOD_LALT;
+  press.right_alt = keysym.mod & KMOD_RALT;
   press.shift = keysym.mod & KMOD_SHIFT;
   press.num_lock = keysym.mod & KMOD_NUM;
   const SDL_Keycode sym = keysym.sym;
   if (sym >= SDLK_a && sym <= SDLK_z) {
     press.key = HostKey::letter;
     press.letter = static_cast<char>('a' + (sym - SDLK_a));
-    return press;
-  }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+  } else if (sym >= 128 && !(sym & SDLK_SCANCODE_MASK) && keysym.scancode >= SDL_SCANCODE_A &&
+             keysym.scancode <= SDL_SCANCODE_Z) {
+    // A letter of another script: Ctrl+letter goes by the key's place, as on a PC.
+    press.key = HostKey::letter;
+    press.letter = static_cast<char>('a' + (keysym.scancode - SDL_SCANCODE_A));
+  } else if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     press.key = static_cast<HostKey>(static_cast<int>(HostKey::f1) + (sym - SDLK_F1));
-    return press;
-  }
-  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
+  } else if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
     press.key = static_cast<HostKey>(static_cast<int>(HostKey::keypad_1) + (sym - SDLK_KP_1));
-    return press;
-  }
-  switch (sym) {
-    case SDLK_RETURN:
-      press.key = HostKey::enter;
-      break;
-    case SDLK_KP_ENTER:
-      press.key = HostKey::keypad_enter;
-      break;
-    case SDLK_ESCAPE:
-      press.key = HostKey::escape;
-      break;
-    case SDLK_BACKSPACE:
-      press.key = HostKey::backspace;
-      break;
-    case SDLK_TAB:
-      press.key = HostKey::tab;
-      break;
-    case SDLK_UP:
-      press.key = HostKey::up;
-      break;
-    case SDLK_DOWN:
-      press.key = HostKey::down;
-      break;
-    case SDLK_LEFT:
-      press.key = HostKey::left;
-      break;
-    case SDLK_RIGHT:
-      press.key = HostKey::right;
-      break;
-    case SDLK_HOME:
-      press.key = HostKey::home;
-      break;
-    case SDLK_END:
-      press.key = HostKey::end;
-      break;
-    case SDLK_PAGEUP:
-      press.key = HostKey::page_up;
-      break;
-    case SDLK_PAGEDOWN:
-      press.key = HostKey::page_down;
-      break;
-    case SDLK_INSERT:
-      press.key = HostKey::insert;
-      break;
-    case SDLK_DELETE:
-      press.key = HostKey::del;
-      break;
-    case SDLK_KP_0:
-      press.key = HostKey::keypad_0;
-      break;
-    case SDLK_KP_PERIOD:
-      press.key = HostKey::keypad_period;
-      break;
-    case SDLK_F12:
-      press.key = HostKey::f12;
-      break;
-    default:
-      press.key = HostKey::other;
-      break;
+  } else {
+    for (const NamedKey& named : named_keys) {
+      if (named.sym == sym) press.key = named.key;
+    }
   }
   return press;
 }
@@ -178,8 +151,7 @@ void on_window_event(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys and buttons held while the window loses the focus count as released.
       host_input_shift(0);
-      host_input_mouse_button(0, false);
-      host_input_mouse_button(1, false);
+      for (int16_t button = 0; button < 3; ++button) host_input_mouse_button(button, false);
       display.swallow_text = false;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -258,6 +230,11 @@ struct Audio {
 
 Audio audio;
 
+// SDL_Quit, once nothing is open any more, also lets go of what SDL's helpers hold (D-Bus).
+void quit_sdl_when_idle() {
+  if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO) == 0 && audio.device == 0) SDL_Quit();
+}
+
 // Runs on SDL's audio thread; audio.render and audio.rate_hz are set before the device
 // starts and stay until it is closed.
 void audio_callback(void*, Uint8* stream, int length_bytes) {
@@ -284,7 +261,6 @@ bool host_open_display() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   install_signal_handlers();
   const int scale = initial_scale();
@@ -320,6 +296,7 @@ void host_close_display() {
   if (!display.window) return;
   close_display();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  quit_sdl_when_idle();
 }
 
 bool host_mouse_available() { return true; }
@@ -365,8 +342,9 @@ void host_pump() {
 uint64_t host_now_ms() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec - start_time.tv_sec) * 1000 +
-         static_cast<uint64_t>((now.tv_nsec - start_time.tv_nsec) / 1000000 + 1000) - 1000;
+  const int64_t elapsed_ns = (static_cast<int64_t>(now.tv_sec) - start_time.tv_sec) * 1000000000 +
+                             (now.tv_nsec - start_time.tv_nsec);
+  return static_cast<uint64_t>(elapsed_ns / 1000000);
 }
 
 int64_t host_calendar_seconds() { return static_cast<int64_t>(time(nullptr)); }
@@ -423,6 +401,7 @@ void host_audio_close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   audio = Audio{};
+  quit_sdl_when_idle();
 }
 
 const char* host_data_dir() {

@@ -41,7 +41,9 @@ int32_t press_code(const HostKeyPress& p) {
     case HostKey::other:
       return none;
     case HostKey::letter:
-      if (p.ctrl && !p.alt && p.letter >= 'a' && p.letter <= 'z') return p.letter - 'a' + 1;
+      if (p.ctrl && !p.alt && !p.right_alt && p.letter >= 'a' && p.letter <= 'z') {
+        return p.letter - 'a' + 1;
+      }
       return none;
     case HostKey::enter:
     case HostKey::keypad_enter:
@@ -89,11 +91,14 @@ int32_t press_code(const HostKeyPress& p) {
 
 bool is_keypad(HostKey key) { return key >= HostKey::keypad_0 && key <= HostKey::keypad_period; }
 
+bool is_character(HostKey key) { return key == HostKey::other || key == HostKey::letter; }
+
 }  // namespace
 
 KeyCode keymap_key_press(const HostKeyPress& press) {
   const int32_t code = press_code(press);
-  return {code, code != none || is_keypad(press.key)};
+  const bool alt_character = press.alt && is_character(press.key);
+  return {code, code != none || is_keypad(press.key) || alt_character};
 }
 
 std::vector<uint16_t> keymap_text(std::string_view utf8) {

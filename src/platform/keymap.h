@@ -51,7 +51,8 @@ struct HostKeyPress {
   HostKey key = HostKey::other;
   char letter = 0;  // 'a' .. 'z' for HostKey::letter
   bool ctrl = false;
-  bool alt = false;
+  bool alt = false;        // left Alt: with a character key it types nothing, as on the PC
+  bool right_alt = false;  // may be AltGr, which types characters of its own
   bool shift = false;
   bool num_lock = false;
 };

@@ -13,7 +13,8 @@ namespace {
 
 // The PC's timer: 1193182 Hz divided by 65536, about 18.2 ticks a second.
 constexpr uint64_t pit_hz = 1193182;
-constexpr uint64_t ms_per_tick_scaled = 65536 * 1000;  // ms per tick times pit_hz
+constexpr uint64_t pit_divisor = 65536;
+constexpr uint64_t tick_ms_times_pit_hz = pit_divisor * 1000;
 // After a stall (a suspended machine, a debugger) only a few ticks are replayed.
 constexpr uint64_t max_catch_up_ticks = 4;
 
@@ -33,7 +34,7 @@ unsigned quiet_queries = 0;
 constexpr unsigned spinning_after_queries = 3;
 
 uint64_t tick_due_ms(uint64_t tick) {
-  return tick_base_ms + (tick * ms_per_tick_scaled + pit_hz - 1) / pit_hz;
+  return tick_base_ms + (tick * tick_ms_times_pit_hz + pit_hz - 1) / pit_hz;
 }
 
 // When to wake for the next tick. A tick that is already due but cannot run yet (a hook is
@@ -41,7 +42,7 @@ uint64_t tick_due_ms(uint64_t tick) {
 uint64_t next_wake_ms() {
   const uint64_t now_ms = host_now_ms();
   const uint64_t tick_ms = tick_due_ms(ticks_since_base + 1);
-  return tick_ms > now_ms ? tick_ms : now_ms + ms_per_tick_scaled / pit_hz;
+  return tick_ms > now_ms ? tick_ms : now_ms + tick_ms_times_pit_hz / pit_hz;
 }
 
 void run_due_ticks() {
@@ -52,7 +53,7 @@ void run_due_ticks() {
     ticks_since_base = 0;
     return;
   }
-  const uint64_t due = (now_ms - tick_base_ms) * pit_hz / ms_per_tick_scaled;
+  const uint64_t due = (now_ms - tick_base_ms) * pit_hz / tick_ms_times_pit_hz;
   if (due <= ticks_since_base) return;
   uint64_t pending = due - ticks_since_base;
   const bool stalled = pending > max_catch_up_ticks;
@@ -126,8 +127,10 @@ void poll_for_query() {
     return;
   }
   if (quiet_queries < spinning_after_queries) return;
+  const uint32_t before = input_serial;
   host_wait(next_wake_ms(), true);
   poll_round();
+  if (input_serial != before) quiet_queries = 0;  // woken by input (or a quit request)
 }
 
 void poll_query_result(bool found_new) {

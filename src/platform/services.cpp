@@ -29,6 +29,9 @@ struct Mouse {
   int driver_counter = -1;
   uint16_t level = 0;  // the program's pointer level beside the driver's counter
   int16_t reported_buttons = 0;
+  // Buttons pressed since the last mouse_state: a click whose press and release arrive in
+  // one pump still reads as down once, or a quick click would be lost.
+  int16_t unreported_presses = 0;
 };
 
 Mouse mouse;
@@ -111,11 +114,13 @@ int16_t mouse_state() {
   poll_for_query();
   const int16_t x = std::clamp(mouse.host_x, mouse.min_x, mouse.max_x);
   const int16_t y = std::clamp(mouse.host_y, mouse.min_y, mouse.max_y);
-  poll_query_result(x != mouse_x || y != mouse_y || mouse.buttons != mouse.reported_buttons);
+  const int16_t buttons = static_cast<int16_t>(mouse.buttons | mouse.unreported_presses);
+  mouse.unreported_presses = 0;
+  poll_query_result(x != mouse_x || y != mouse_y || buttons != mouse.reported_buttons);
   mouse_x = x;
   mouse_y = y;
-  mouse.reported_buttons = mouse.buttons;
-  return mouse.buttons;
+  mouse.reported_buttons = buttons;
+  return buttons;
 }
 
 int16_t mouse_press_count(int16_t button) {
@@ -207,6 +212,7 @@ void host_input_mouse_button(int16_t button, bool down) {
   if (down && !(mouse.buttons & bit)) {
     uint16_t& presses = mouse.presses[static_cast<size_t>(button)];
     if (presses < 65535) ++presses;
+    mouse.unreported_presses = static_cast<int16_t>(mouse.unreported_presses | bit);
   }
   mouse.buttons = static_cast<int16_t>(down ? (mouse.buttons | bit) : (mouse.buttons & ~bit));
 }

@@ -59,6 +59,7 @@ key key 84   # '5'
 key keydown Shift_L key a keyup Shift_L   # 'A' with left Shift
 key keydown Shift_L key 80 keyup Shift_L  # Shift inverts Num Lock: Up
 key key Num_Lock
+key key alt+e   # left Alt with a letter: nothing
 for k in ctrl+End ctrl+Home ctrl+a Return ctrl+Return BackSpace ctrl+BackSpace Delete Insert; do
   key key $k
 done

@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Mods : unsigned { none = 0, ctrl = 1, alt = 2, shift = 4, num = 8 };
+enum Mods : unsigned { none = 0, ctrl = 1, alt = 2, shift = 4, num = 8, right_alt = 16 };
 
 struct PressCase {
   HostKey key;
@@ -33,6 +33,7 @@ TEST_P(KeyPress, GivesOneBiosCode) {
   press.letter = c.letter;
   press.ctrl = c.mods & ctrl;
   press.alt = c.mods & alt;
+  press.right_alt = c.mods & right_alt;
   press.shift = c.mods & shift;
   press.num_lock = c.mods & num;
   const KeyCode code = keymap_key_press(press);
@@ -50,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Ctrl+letter: control codes; Ctrl+Alt (AltGr on some systems) types text instead.
         PressCase{K::letter, 'a', ctrl, 1, true}, PressCase{K::letter, 'z', ctrl, 26, true},
         PressCase{K::letter, 'c', ctrl | shift, 3, true},
-        PressCase{K::letter, 'q', ctrl | alt, -1, false},
+        PressCase{K::letter, 'q', ctrl | right_alt, -1, false},
+        PressCase{K::letter, 'q', right_alt, -1, false},
+        // Left Alt with a character types nothing (Alt+E must not read as E, Exit).
+        PressCase{K::letter, 'e', alt, -1, true}, PressCase{K::other, 0, alt, -1, true},
+        PressCase{K::letter, 'e', ctrl | alt, -1, true}, PressCase{K::escape, 0, alt, 27, true},
         // Named keys.
         PressCase{K::enter, 0, none, 13, true}, PressCase{K::enter, 0, ctrl, 10, true},
         PressCase{K::keypad_enter, 0, num, 13, true}, PressCase{K::keypad_enter, 0, ctrl, 10, true},

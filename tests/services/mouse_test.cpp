@@ -118,6 +118,7 @@ TEST(Mouse, ButtonsAndPressCount) {
   EXPECT_EQ(headless_now_ms(), 10u);
   while (!kbd_key_waiting()) {
   }
+  EXPECT_EQ(mouse_state() & 1, 1);  // the second click, released unseen, reads down once
   EXPECT_EQ(mouse_state() & 1, 0);
   EXPECT_EQ(mouse_x, 200);
   EXPECT_EQ(mouse_press_count(0), 2);
@@ -130,6 +131,22 @@ TEST(Mouse, ButtonsAndPressCount) {
   host_input_mouse_button(1, true);  // a repeated down is not a new press
   EXPECT_EQ(mouse_press_count(1), 0);
   EXPECT_EQ(mouse_press_count(7), 0);
+}
+
+// A real window can hand over a quick click's press and release in one pump.
+TEST(Mouse, AClickReleasedBeforeAnyReadStillReadsAsDownOnce) {
+  headless_reset();
+  mouse_reset();
+  host_input_mouse_button(0, true);
+  host_input_mouse_button(0, false);
+  EXPECT_EQ(mouse_state() & 1, 1);
+  EXPECT_EQ(mouse_state() & 1, 0);
+  EXPECT_EQ(mouse_press_count(0), 1);
+  host_input_mouse_button(0, true);  // held: down as long as it is held, no more
+  EXPECT_EQ(mouse_state() & 1, 1);
+  EXPECT_EQ(mouse_state() & 1, 1);
+  host_input_mouse_button(0, false);
+  EXPECT_EQ(mouse_state() & 1, 0);
 }
 
 }  // namespace
