@@ -13,6 +13,7 @@
 #include "platform/gfx.h"
 #include "platform/host.h"
 #include "platform/png_write.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -121,7 +122,10 @@ void deliver_due() {
 
 // --- the host ----------------------------------------------------------------------------
 
-bool host_open_display() { return h.display_available; }
+bool host_open_display() {
+  if (h.display_available) quit_signals_install();
+  return h.display_available;
+}
 
 void host_close_display() {}
 
@@ -134,7 +138,10 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
   ++h.present_count;
 }
 
-void host_pump() { deliver_due(); }
+void host_pump() {
+  if (quit_signal_arrived()) host_input_quit();
+  deliver_due();
+}
 
 uint64_t host_now_ms() { return h.clock_ms; }
 
@@ -143,6 +150,10 @@ int64_t host_calendar_seconds() {
 }
 
 void host_wait(uint64_t deadline_ms, bool for_input) {
+  if (quit_signal_arrived()) {
+    host_input_quit();
+    return;
+  }
   if (!h.script.empty()) {
     const uint64_t due = head_due_ms();
     if (due <= deadline_ms) {

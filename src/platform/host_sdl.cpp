@@ -1,6 +1,5 @@
 // The host for play: a real window, keyboard, mouse and audio through SDL2.
 #include <SDL.h>
-#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -13,22 +12,9 @@
 #include "platform/gfx.h"
 #include "platform/host.h"
 #include "platform/keymap.h"
+#include "platform/quit_signals.h"
 
 namespace {
-
-volatile sig_atomic_t signal_quit = 0;
-
-void on_signal(int) { signal_quit = 1; }
-
-void install_signal_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  // Other calls carry on; a wait in poll() or select() is cut short all the same.
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
 
 struct Display {
   SDL_Window* window = nullptr;
@@ -203,7 +189,7 @@ void handle(const SDL_Event& event) {
 }
 
 void check_signal() {
-  if (signal_quit) host_input_quit();
+  if (quit_signal_arrived()) host_input_quit();
 }
 
 // The largest whole multiple of 640 x 480 that fits the desktop.
@@ -262,7 +248,7 @@ bool host_open_display() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  install_signal_handlers();
+  quit_signals_install();
   const int scale = initial_scale();
   display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     screen_width * scale, screen_height * scale,
@@ -353,7 +339,7 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
   (void)for_input;
   check_signal();
   const uint64_t now_ms = host_now_ms();
-  if (deadline_ms <= now_ms || signal_quit) return;
+  if (deadline_ms <= now_ms || quit_signal_arrived()) return;
   const int timeout_ms = static_cast<int>(std::min<uint64_t>(deadline_ms - now_ms, INT_MAX));
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     const timespec pause{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};

@@ -1,0 +1,113 @@
+// Closing the window (or SIGINT, SIGTERM) from every place the program waits ends it through
+// the normal shut-down: exit status 0 and the hall of fame written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/main_loop.h"
+#include "engine/state.h"
+#include "halloffame/hof_file.h"
+#include "platform/host_headless.h"
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::vector<uint8_t> file;
+  HallOfFame section0{};
+};
+
+// A Grindle next to the player and points already scored: the next turn catches him.
+void arrange_capture() {
+  for (int16_t& cell : board.cells) cell = Empty;
+  game.player_x = game.prev_x = 10;
+  game.player_y = game.prev_y = 10;
+  cell_at(11, 10) = Grindle;
+  game.grindles_left = 1;
+  game.score = 500;
+}
+
+ProgramRun run_program(const std::function<void()>& script) {
+  char dir[] = "/tmp/skrandel-quit-XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  setenv("CDTMP", dir, 1);
+  EXPECT_EQ(chdir(dir), 0);
+  headless_set_data_dir(SKRANDEL_SOURCE_DIR "/data");
+  headless_set_calendar_seconds(1766000000);
+  script();
+  ProgramRun run;
+  testing::internal::CaptureStdout();  // the bells, should a file step fail
+  run.status = skrandel_main();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::ifstream in(std::string(dir) + "/skran.hof", std::ios::binary);
+  run.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (run.file.size() == static_cast<size_t>(hof_file_bytes)) {
+    hof_decode_section(run.file.data(), run.section0);
+  }
+  return run;
+}
+
+void expect_saved(const ProgramRun& run) {
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.file.size(), static_cast<size_t>(hof_file_bytes));
+  EXPECT_NE(run.section0.created, 0) << "the record was never written";
+  EXPECT_EQ(std::vector<uint8_t>(run.file.begin() + hof_section_bytes, run.file.end()),
+            std::vector<uint8_t>(hof_section_bytes, 0));
+}
+
+struct QuitCase {
+  const char* where;
+  std::function<void()> script;
+  int32_t best_score;  // what the table holds afterwards
+};
+
+class QuitFrom : public testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitFrom, EndsThroughTheShutDownWithTheRecordWritten) {
+  const ProgramRun run = run_program(GetParam().script);
+  expect_saved(run);
+  EXPECT_EQ(run.section0.entries[0].score, GetParam().best_score);
+  EXPECT_EQ(game.mode, Quit);
+}
+
+const QuitCase quit_cases[] = {
+    {"TheStartUpReveal", [] { headless_quit(300); }, 0},
+    {"Play", [] { headless_quit(3000); }, 0},
+    {"TheAboutCard", [] { headless_key(3000, 'a'), headless_quit(500); }, 0},
+    {"TheBestCard", [] { headless_key(3000, 'b'), headless_quit(500); }, 0},
+    {"TheCardCard", [] { headless_key(3000, 'c'), headless_quit(500); }, 0},
+    // Caught: the game ends as with Esc and is not recorded.
+    {"TheCaughtPlayersWait",
+     [] { headless_call(3000, arrange_capture), headless_key(100, ' '), headless_quit(800); }, 0},
+    {"SignalDuringPlay", [] { headless_call(3000, [] { raise(SIGTERM); }); }, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Waits, QuitFrom, testing::ValuesIn(quit_cases),
+                         [](const testing::TestParamInfo<QuitCase>& p) { return p.param.where; });
+
+TEST(QuitFromTheNameEntry, KeepsTheNameAsTyped) {
+  const ProgramRun run = run_program([] {
+    headless_call(3000, arrange_capture);
+    headless_key(100, ' ');  // stay: caught
+    headless_key(800, 'x');  // answer the caught player's wait: the Best card and its editor
+    headless_key(800, 'Z');
+    headless_key(100, 'e');
+    headless_key(100, 'd');
+    headless_quit(300);
+  });
+  expect_saved(run);
+  EXPECT_EQ(run.section0.entries[0].score, 500);
+  EXPECT_STREQ(run.section0.entries[0].name, "Hallorin - ZombrinZed");
+  EXPECT_STREQ(run.section0.last_name, "Hallorin - ZombrinZed");
+  EXPECT_EQ(run.section0.games_played, 1);
+}
+
+}  // namespace
