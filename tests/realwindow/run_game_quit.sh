@@ -1,0 +1,54 @@
+#!/bin/sh
+# The real game under Xvfb: a short game with keys and clicks, then each way out (SIGTERM,
+# SIGINT, the window's close) must end it with status 0 and the hall of fame written whole.
+# usage: run_game_quit.sh SKRANDEL CLOSE_WINDOW WORK_DIR
+game=$1
+close_window=$2
+work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+command -v xdotool >/dev/null 2>&1 || exit 77
+rm -rf "$work"
+start_xvfb "$work" || exit $?
+trap stop_xvfb EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+for way in TERM INT close; do
+  dir="$work/$way"
+  mkdir -p "$dir"
+  (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy exec "$game") >"$dir/out" 2>&1 &
+  pid=$!
+  window=$(window_of_title Skrandel) || { fail "$way: no window"; kill -9 $pid; continue; }
+  sleep 2.5  # the reveal and the first board's blinks
+  for key in 8 4 space 80 2 a x; do  # keypad 8 by keycode, a card opened and closed
+    xdotool key --window "$window" "$key"
+    sleep 0.25
+  done
+  xdotool mousemove --window "$window" 565 400 click 1  # the pad's centre: stay
+  sleep 0.5
+  kill -0 $pid 2>/dev/null || fail "$way: the game ended before it was asked to"
+  case $way in
+    close) "$close_window" "$window" ;;
+    *) kill -s "$way" $pid ;;
+  esac
+  i=0
+  while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  if kill -0 $pid 2>/dev/null; then
+    fail "$way: still running"
+    kill -9 $pid
+  fi
+  wait $pid
+  status=$?
+  [ $status -eq 0 ] || fail "$way: exit status $status"
+  size=$(stat -c %s "$dir/skran.hof" 2>/dev/null || echo none)
+  [ "$size" = 846 ] || fail "$way: skran.hof is $size bytes"
+  # The record was written (created is set) and the second section left as zeros.
+  created=$(od -An -j31 -N4 -tu4 "$dir/skran.hof" | tr -d ' ')
+  [ "${created:-0}" != 0 ] || fail "$way: the record was not written"
+  second=$(od -An -v -j423 -tx1 "$dir/skran.hof" | tr -d ' \n' | tr -d 0)
+  [ -z "$second" ] || fail "$way: the second section changed"
+  [ ! -s "$dir/out" ] || { echo "$way printed:"; cat "$dir/out"; }
+done
+[ $failures -eq 0 ] && echo "all ways out ended cleanly"
+exit $failures
