@@ -93,7 +93,17 @@ int safest_step() {
       }
     }
     if (nearest <= 1) continue;  // caught before anything moves
-    const int score = (nearest == 2 ? -100 * close : 0) + std::min(nearest, 6) * 10 + chance(5);
+    int heaps = 0;               // a heap beside the player is a wall the Grindles break on
+    for (int hx = x - 1; hx <= x + 1; ++hx) {
+      for (int hy = y - 1; hy <= y + 1; ++hy) {
+        if (on_board(hx, hy) &&
+            cell_at(static_cast<int16_t>(hx), static_cast<int16_t>(hy)) == Heap) {
+          ++heaps;
+        }
+      }
+    }
+    const int score =
+        (nearest == 2 ? -100 * close : 0) + std::min(nearest, 6) * 10 + heaps * 8 + chance(5);
     if (score > best_score) {
       best_score = score;
       best = k;
