@@ -8,9 +8,9 @@ enum CellCode : int16_t {
   Empty = 0,
   Heap = 1,
   Grindle = 2,
-  Player = 3,        // drawing only
-  PlayerHit = 4,     // drawing only
-  GrindleUp = 5,     // drawing only: a Grindle that just stepped up
+  Player = 3,     // drawing only
+  PlayerHit = 4,  // drawing only
+  GrindleUp = 5,  // drawing only: a Grindle that just stepped up
   GrindleDown = 6,
   GrindleLeft = 7,
   GrindleRight = 8,
@@ -55,7 +55,9 @@ extern Board board;
 extern GameState game;
 
 inline int16_t& cell_at(int16_t x, int16_t y) { return board.cells[x * board_rows + y]; }
-inline bool on_board(int x, int y) { return x >= 0 && x < board_columns && y >= 0 && y < board_rows; }
+inline bool on_board(int x, int y) {
+  return x >= 0 && x < board_columns && y >= 0 && y < board_rows;
+}
 
 void seed_random(int16_t value);
 uint16_t random_below(uint16_t n);

@@ -28,7 +28,8 @@ int16_t gfx_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 int16_t gfx_line_to(int16_t x, int16_t y);
 int16_t gfx_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode);  // mode 2 fills
 int16_t gfx_select_font(int16_t font, int16_t transparent);  // 2 = 8x14, 3 = 8x8, 6 = 8x16
-int16_t gfx_set_text_align(int16_t horizontal, int16_t vertical);  // 1 left/top, 2 centre, 4 past end
+int16_t gfx_set_text_align(int16_t horizontal,
+                           int16_t vertical);  // 1 left/top, 2 centre, 4 past end
 int16_t gfx_out_text(const char* text);
 int16_t gfx_delay(int32_t delay_ms);
 int16_t gfx_set_palette_entry(int16_t index, int16_t red, int16_t green, int16_t blue);
@@ -44,7 +45,7 @@ int16_t gfx_show_image_effect(const Image* image, int16_t sx, int16_t sy, int16_
 // Read access for tests and the hosts.
 const uint8_t (*gfx_palette())[3];  // the 16 entries, 6-bit components
 bool gfx_take_changed();            // true once after any pixel or palette entry changed
-const uint8_t* gfx_framebuffer();  // screen_width * screen_height indices
+const uint8_t* gfx_framebuffer();   // screen_width * screen_height indices
 uint8_t gfx_pixel(int16_t x, int16_t y);
 int16_t gfx_current_x();
 int16_t gfx_current_y();
