@@ -1,63 +1,49 @@
 #!/bin/sh
 # Processor use of the real window while it waits for a key, under Xvfb.
-# Usage: bench/idle_cpu.sh [PROGRAM [SECONDS]]
-#   PROGRAM  the window to measure (default: the game, build/default/skrandel, else the first
-#            one found in a build directory, else the real-window test's probe). The game runs
-#            in a scratch directory with CDTMP pointing there, so its hall of fame lands there.
-#   SECONDS  how long to measure after a settling time of 3 s (default 20)
-# Prints the share of one core used (from /proc/<pid>/schedstat, nanoseconds) and the resident
-# memory at the end.
+# Usage: bench/idle_cpu.sh [BUILD_DIR [SECONDS]]
+#   BUILD_DIR  the build to measure (default $SKRANDEL_BUILD_DIR, else build/default)
+#   SECONDS    how long to measure once the game waits for a key (default 20)
+# The game runs in a scratch directory (its hall of fame lands there) with SDL's silent audio
+# driver, whose thread wakes like a sound card's. Counted: the processor time of all its
+# threads (nanoseconds from /proc/<pid>/task/*/schedstat), over the wall-clock time between.
+# The backdrop's colour drift goes on meanwhile, as it does for a player: a few presents a
+# second. Exits 1 if the game could not be measured.
 set -u
-root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-}
+. "$(dirname "$0")/session.sh"
+bench_build "${1:-}"
 seconds=${2:-20}
-if [ -z "$program" ]; then
-  for candidate in "$root"/build/default/skrandel "$root"/build*/skrandel "$root"/build/*/skrandel \
-    "$root"/build/default/tests/realwindow/realwindow_probe \
-    "$root"/build*/tests/realwindow/realwindow_probe "$root"/build/*/tests/realwindow/realwindow_probe; do
-    if [ -x "$candidate" ]; then
-      program=$candidate
-      break
-    fi
-  done
-fi
-[ -n "$program" ] && [ -x "$program" ] || { echo "no program to measure (build the tests first)" >&2; exit 1; }
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+bench_session
+bench_start_game
+bench_wait_idle || bench_fail "the game did not come to wait for a key: $(cat "$work/program.log")"
+sleep 1
 
-work=$(mktemp -d)
-. "$root/tests/realwindow/xvfb_session.sh"
-start_xvfb "$work" || { echo "Xvfb is needed" >&2; exit 1; }
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-
-cd "$work"
-case $(basename "$program") in
-  realwindow_probe) "$program" "$work/report.txt" >"$work/program.log" 2>&1 & ;;
-  *) CDTMP="$work" "$program" >"$work/program.log" 2>&1 & ;;
-esac
-pid=$!
-sleep 3
-kill -0 $pid 2>/dev/null || { echo "the program ended early:" >&2; cat "$work/program.log" >&2; exit 1; }
-
+# The processor time of every thread alive, in nanoseconds (clock ticks of /proc/<pid>/stat,
+# which counts all threads, where the kernel keeps no schedstat).
 cpu_ns() {
-  if [ -r /proc/$pid/schedstat ]; then
-    cut -d' ' -f1 /proc/$pid/schedstat
-  else  # clock ticks of user + system time
-    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' /proc/$pid/stat
+  if [ -r "/proc/$game_pid/schedstat" ]; then
+    cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'
+  else
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$game_pid/stat"
   fi
 }
-now_ns() { date +%s%N; }
+frames() { grep -c ' present ' "$log"; }
 
 cpu_start=$(cpu_ns)
-wall_start=$(now_ns)
+wall_start=$(date +%s%N)
+presents_start=$(frames)
 sleep "$seconds"
 cpu_end=$(cpu_ns)
-wall_end=$(now_ns)
-rss_kb=$(awk '/^VmRSS/ { print $2 }' /proc/$pid/status)
-kill -TERM $pid
-wait $pid 2>/dev/null
+wall_end=$(date +%s%N)
+presents_end=$(frames)
+kill -0 "$game_pid" 2>/dev/null || bench_fail "the game ended while it was measured"
+threads=$(ls "/proc/$game_pid/task" | wc -l)
+bench_stop_game || bench_fail "the game's exit status was $? after SIGTERM"
 
-awk -v c=$((cpu_end - cpu_start)) -v w=$((wall_end - wall_start)) -v rss="$rss_kb" \
-  -v name="$program" 'BEGIN {
-    printf "%s waiting for a key: %.3f %% of one core over %.1f s (%.1f ms of processor time), %d kB resident\n",
-      name, 100 * c / w, w / 1e9, c / 1e6, rss
+share=$(awk -v c=$((cpu_end - cpu_start)) -v w=$((wall_end - wall_start)) \
+  'BEGIN { printf "%.2f", 100 * c / w }')
+awk -v c=$((cpu_end - cpu_start)) -v w=$((wall_end - wall_start)) -v share="$share" \
+  -v p=$((presents_end - presents_start)) -v t="$threads" 'BEGIN {
+    printf "idle processor use: %s %% of one core while waiting for a key (%.1f ms of processor time in %.1f s, %d threads, %d presents) [target < 1 %%]\n",
+      share, c / 1e6, w / 1e9, t, p
   }'
+bench_result "Processor use while waiting for a key" "$share % of one core" "< 1 % of a core"

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/data_dir.h"
@@ -36,6 +40,27 @@ timespec start_time = [] {
   return t;
 }();
 
+// The trace that bench/ reads: when SKRANDEL_TIMING_LOG names a file, each event appends a
+// line "<CLOCK_MONOTONIC microseconds> <event> <value>". Unset, nothing is opened or written.
+FILE* timing_log() {
+  static FILE* const file = [] {
+    const char* path = std::getenv("SKRANDEL_TIMING_LOG");
+    FILE* opened = path && *path ? std::fopen(path, "a") : nullptr;
+    if (opened) std::setvbuf(opened, nullptr, _IOLBF, 0);
+    return opened;
+  }();
+  return file;
+}
+
+void timing_note(const char* event, unsigned long long value) {
+  FILE* log = timing_log();
+  if (!log) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(log, "%lld %s %llu\n",
+               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000, event, value);
+}
+
 int16_t clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
 int16_t shift_flags(Uint16 mod) {
@@ -51,6 +76,7 @@ void draw() {
   }
   SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
   SDL_RenderPresent(display.renderer);
+  timing_note("present", 0);
 }
 
 void toggle_full_screen() {
@@ -156,6 +182,7 @@ void handle(const SDL_Event& event) {
       host_input_quit();
       break;
     case SDL_KEYDOWN:
+      timing_note("key", static_cast<unsigned long long>(event.key.keysym.sym));
       on_key_down(event.key);
       break;
     case SDL_KEYUP:
@@ -241,6 +268,9 @@ SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted)
 
 bool host_open_display() {
   if (display.window) return true;
+  // The value is the clock's origin, taken while the program was initialised, before main.
+  timing_note("open", static_cast<unsigned long long>(start_time.tv_sec) * 1000000 +
+                          static_cast<unsigned long long>(start_time.tv_nsec / 1000));
   // The lean path: the game presents rarely, so a software renderer without a GPU context
   // costs far less memory. SDL's own environment variables still win over these hints.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -311,6 +341,12 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
   }
   SDL_UnlockTexture(display.texture);
   draw();
+  // Which picture was shown, so that a frame whose colours alone changed can be told apart.
+  if (timing_log()) {
+    const std::string_view frame(reinterpret_cast<const char*>(indices),
+                                 static_cast<size_t>(screen_width) * screen_height);
+    timing_note("frame", std::hash<std::string_view>{}(frame));
+  }
   if (display.cursor_shown != static_cast<int>(pointer_visible)) {
     SDL_ShowCursor(pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     display.cursor_shown = pointer_visible;
