@@ -4,6 +4,13 @@
 #include <cstdint>
 
 // --- implemented by the host -------------------------------------------------------------
+// What the player asked of the window on the command line; given before host_open_display.
+// A host without a window ignores it.
+struct HostWindowOptions {
+  bool full_screen = false;
+  int scale = 0;  // a whole multiple of 640 x 480; 0 lets the host choose
+};
+void host_set_window_options(const HostWindowOptions& options);
 bool host_open_display();  // false when no display can be opened
 void host_close_display();
 bool host_mouse_available();  // what the mouse driver's reset answers

@@ -122,6 +122,8 @@ void deliver_due() {
 
 // --- the host ----------------------------------------------------------------------------
 
+void host_set_window_options(const HostWindowOptions&) {}
+
 bool host_open_display() {
   if (h.display_available) quit_signals_install();
   return h.display_available;

@@ -33,6 +33,7 @@ struct Display {
 };
 
 Display display;
+HostWindowOptions window_options;
 
 timespec start_time = [] {
   timespec t{};
@@ -221,6 +222,7 @@ void check_signal() {
 
 // The largest whole multiple of 640 x 480 that fits the desktop.
 int initial_scale() {
+  if (window_options.scale > 0) return window_options.scale;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
   const int scale = std::min(usable.w / screen_width, (usable.h - 32) / screen_height);
@@ -266,6 +268,8 @@ SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted)
 
 }  // namespace
 
+void host_set_window_options(const HostWindowOptions& options) { window_options = options; }
+
 bool host_open_display() {
   if (display.window) return true;
   // The value is the clock's origin, taken while the program was initialised, before main.
@@ -304,6 +308,7 @@ bool host_open_display() {
     }
     SDL_UnlockTexture(display.texture);
   }
+  if (window_options.full_screen) toggle_full_screen();
   draw();
   return true;
 }
