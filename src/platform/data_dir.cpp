@@ -1,9 +1,10 @@
 #include "platform/data_dir.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include "platform/executable_path.h"
 
 #ifndef SKRANDEL_DATA_SUBDIR
 #define SKRANDEL_DATA_SUBDIR "share/skrandel"
@@ -11,29 +12,28 @@
 
 namespace {
 
-bool holds_pictures(const std::string& dir) {
-  for (const char* name : {"arrows.pcx", "icons.pcx"}) {
-    if (access((dir + "/" + name).c_str(), R_OK) == 0) return true;
-  }
-  return false;
+namespace fs = std::filesystem;
+
+bool readable(const fs::path& file) {
+  std::FILE* opened = std::fopen(file.string().c_str(), "rb");
+  if (opened) std::fclose(opened);
+  return opened != nullptr;
 }
 
-std::string executable_dir() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "";
-  const std::string exe(path, static_cast<size_t>(length));
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "" : exe.substr(0, slash == 0 ? 1 : slash);
+bool holds_pictures(const fs::path& dir) {
+  for (const char* name : {"arrows.pcx", "icons.pcx"}) {
+    if (readable(dir / name)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 std::string platform_find_data_dir() {
-  const std::string dir = executable_dir();
+  const fs::path dir = platform_executable_path().parent_path();
   if (dir.empty()) return "";
-  if (holds_pictures(dir)) return dir;
-  const std::string installed = dir + "/../" SKRANDEL_DATA_SUBDIR;
-  if (holds_pictures(installed)) return installed;
+  if (holds_pictures(dir)) return dir.string();
+  const fs::path installed = dir / ".." / SKRANDEL_DATA_SUBDIR;
+  if (holds_pictures(installed)) return installed.string();
   return "";
 }

@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM ask the program to quit, like a window close; both hosts turn them
+// What the system sends to end the program asks it to quit, like a window close: SIGINT and
+// SIGTERM on POSIX, the session ending (log-off, shut-down) on Windows. Both hosts turn it
 // into the quit request at their next pump or wait.
 #pragma once
 
