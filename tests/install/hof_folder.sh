@@ -6,6 +6,7 @@
 build=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/../realwindow/xvfb_session.sh"
 rm -rf "$work"
 mkdir -p "$work"

@@ -9,7 +9,7 @@ mkdir -p "$work"
 command -v dpkg-deb >/dev/null 2>&1 || exit 77
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/*.deb 2>/dev/null | head -n 1)
+deb=$(find "$work" -maxdepth 1 -name "*.deb" | head -n 1)
 [ -n "$deb" ] || { echo "FAIL: no package made"; cat "$work/cpack.log"; exit 1; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
