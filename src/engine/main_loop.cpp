@@ -8,6 +8,7 @@
 #include "engine/main_screen.h"
 #include "engine/state.h"
 #include "halloffame/hof_file.h"
+#include "platform/data_dir.h"
 #include "platform/gfx.h"
 #include "platform/services.h"
 #include "platform/snd.h"
@@ -35,7 +36,7 @@ int16_t startup() {
   if (const char* dir = std::getenv("CDTMP")) {
     game.hof_dir = dir;
   } else {
-    game.hof_dir.reset();
+    game.hof_dir = platform_player_data_dir();
   }
 
   vga_identity_attributes();

@@ -13,5 +13,7 @@ const char* const tune_table[5] = {
 
 void tune_cue(int16_t k) {
   if (k < 0 || k > 4) return;
-  if (game.quiet == 0) snd_play_music(tune_table[k], 1);
+  if (game.quiet != 0) return;
+  snd_reset_settings();  // a tune that names no octave must not take the last tune's
+  snd_play_music(tune_table[k], 1);
 }

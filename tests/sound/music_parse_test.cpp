@@ -107,7 +107,7 @@ TEST(MusicTunes, TunesLeaveTheirSettingsForTheNext) {
     EXPECT_TRUE(settings.background) << "tune " << k;
   }
 
-  // So tune 4 sounds in the octave the tune before it left: after a click, octave 1.
+  // Parsed on from what tune 0 left, tune 4 would sound in octave 1: why each cue starts afresh.
   MusicSettings settings;
   std::vector<MusicNote> notes;
   music_parse(tune_table[0], settings, notes);

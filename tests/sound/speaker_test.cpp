@@ -169,6 +169,28 @@ TEST(SpeakerDevice, RendersTheCueFromTheNextSampleAtTheGrantedRate) {
   }
 }
 
+// Tune 4 names no octave: whichever tune came before it (they leave octaves 1, 1, 4 and 2),
+// its first A sounds at 880 Hz, as it does from the player's start settings.
+TEST(SpeakerDevice, EveryCueStartsFromTheStartSettings) {
+  for (int16_t before = 0; before < 4; ++before) {
+    headless_reset();
+    headless_record_audio(true);
+    ASSERT_EQ(snd_open(0), 0);
+    tune_cue(before);
+    while (snd_remaining(1) > 0) kit_wait_until_ms(kit_now_ms() + 50);
+    kit_wait_until_ms(kit_now_ms() + 50);
+    const size_t cue_at = headless_audio_samples().size();
+    tune_cue(4);
+    kit_wait_until_ms(kit_now_ms() + 300);
+    const std::vector<int16_t>& out = headless_audio_samples();
+    std::vector<int16_t> tune(out.begin() + static_cast<long>(cue_at), out.end());
+    std::vector<MeasuredSound> sounds = measure_sounds(tune, 48000);
+    ASSERT_FALSE(sounds.empty()) << "after tune " << before;
+    EXPECT_NEAR(sounds[0].frequency_hz, 880.0, 0.5) << "after tune " << before;
+    snd_close(0);
+  }
+}
+
 TEST(SpeakerClosed, CallsBeforeOpenAreHarmless) {
   headless_reset();
   EXPECT_LT(snd_play_music("MF C", 1), 0);
