@@ -1,3 +1,3 @@
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 
 int main() { return skrandel_main(); }

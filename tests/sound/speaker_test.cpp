@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/state.h"
 #include "platform/host_headless.h"
 #include "platform/music.h"
 #include "platform/poll.h"
 #include "platform/services.h"
 #include "platform/snd.h"
+#include "rules/state.h"
 #include "ui/tunes.h"
 #include "wave_measure.h"
 
@@ -134,13 +134,13 @@ TEST_P(Speaker, NeverWaitsOnceQuitting) {
 
 TEST_P(Speaker, CueHonoursQuiet) {
   game.quiet = 1;
-  for (int16_t k = 0; k < 5; ++k) tune_cue(k);
+  for (int16_t k = 0; k < 5; ++k) tune_cue(static_cast<Tune>(k));
   EXPECT_EQ(snd_remaining(1), -1);
   game.quiet = 0;
-  tune_cue(5);
-  tune_cue(-1);
+  tune_cue(static_cast<Tune>(5));
+  tune_cue(static_cast<Tune>(-1));
   EXPECT_EQ(snd_remaining(1), -1);
-  tune_cue(1);
+  tune_cue(Tune::Caught);
   EXPECT_EQ(snd_remaining(1), 11);
   game.quiet = 1;  // turning quiet on leaves a tune that plays alone
   kit_wait_until_ms(kit_now_ms() + 1000);

@@ -1,19 +1,21 @@
 // Card 0: the title's makers, the credits, the rules, the hints and the points.
 #include <string>
 
-#include "cards/card_parts.h"
-#include "cards/cards.h"
-#include "engine/main_screen.h"
 #include "platform/gfx.h"
+#include "screens/card_parts.h"
+#include "screens/cards.h"
+#include "screens/main_screen.h"
+#include "ui/draw.h"
+#include "ui/vocabulary.h"
 
 namespace {
 
-constexpr int16_t white = 15;
-constexpr int16_t grey = 8;
-constexpr int16_t red = 4;
+constexpr int16_t white = colour::white;
+constexpr int16_t grey = colour::shadow;
+constexpr int16_t red = colour::red;
 
 struct Line {
-  int16_t dy;  // below the card's top edge
+  int dy;  // below the card's top edge
   Piece pieces[7];
   int count;
 };
@@ -113,39 +115,33 @@ constexpr bool lines_fit(const Line* lines, int count) {
 static_assert(lines_fit(credits, sizeof credits / sizeof credits[0]));
 static_assert(lines_fit(rules, sizeof rules / sizeof rules[0]));
 
-void draw_lines(int16_t x, int16_t y1, const Line* lines, int count) {
-  for (int i = 0; i < count; ++i) {
-    draw_pieces(x, static_cast<int16_t>(y1 + lines[i].dy), lines[i].pieces, lines[i].count);
-  }
+void draw_lines(int x, int y1, const Line* lines, int count) {
+  for (int i = 0; i < count; ++i) draw_pieces(x, y1 + lines[i].dy, lines[i].pieces, lines[i].count);
 }
 
 }  // namespace
 
 void draw_about_card() {
   const Rect& f = board_frame;
-  const int16_t cx = static_cast<int16_t>((f.x1 + f.x2) >> 1);
-  const int16_t x = static_cast<int16_t>(f.x1 + 10);
+  const int cx = (f.x1 + f.x2) >> 1;
+  const int x = f.x1 + 10;
 
   gfx_set_color(red);
-  draw_text_at(cx, static_cast<int16_t>(f.y1 + 40),
-               "Copyright (C) 1994-2026 the Skrandel developers");
-  draw_text_at(cx, static_cast<int16_t>(f.y1 + 54),
-               "All rights reserved. This program is freeware.");
-  draw_groove(static_cast<int16_t>(f.y1 + 65));
+  draw_text_at(cx, f.y1 + 40, "Copyright (C) 1994-2026 the Skrandel developers");
+  draw_text_at(cx, f.y1 + 54, "All rights reserved. This program is freeware.");
+  draw_groove(f.y1 + 65);
 
   gfx_set_color(white);
-  gfx_set_text_align(1, 2);
-  gfx_select_font(3, 1);
+  gfx_set_text_align(align::start, align::centre);
+  gfx_select_font(font::rom_8x8, font::see_through);
   draw_lines(x, f.y1, credits, sizeof credits / sizeof credits[0]);
-  draw_groove(static_cast<int16_t>(f.y1 + 208));
+  draw_groove(f.y1 + 208);
   draw_lines(x, f.y1, rules, sizeof rules / sizeof rules[0]);
-  draw_groove(static_cast<int16_t>(f.y1 + 351));
+  draw_groove(f.y1 + 351);
   draw_lines(x, f.y1, &points_heading, 1);
 
   gfx_set_color(white);
-  for (int i = 0; i < 5; ++i) {
-    draw_text_at(x, static_cast<int16_t>(f.y1 + 378 + 10 * i), points[i]);
-  }
-  gfx_set_text_align(2, 2);
-  gfx_select_font(6, 1);
+  for (int i = 0; i < 5; ++i) draw_text_at(x, f.y1 + 378 + 10 * i, points[i]);
+  gfx_set_text_align(align::centre, align::centre);
+  gfx_select_font(font::rom_8x16, font::see_through);
 }

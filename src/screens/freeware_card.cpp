@@ -1,26 +1,28 @@
 // Card 2: the freeware note, and the postcard that asks for one back.
 #include <string>
 
-#include "cards/card_parts.h"
-#include "cards/cards.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
 #include "platform/gfx.h"
+#include "rules/state.h"
+#include "screens/card_parts.h"
+#include "screens/cards.h"
+#include "screens/main_screen.h"
+#include "ui/draw.h"
+#include "ui/vocabulary.h"
 #include "ui/widgets.h"
 
 namespace {
 
-constexpr int16_t blue = 1;
-constexpr int16_t green = 2;
-constexpr int16_t paper = 7;
-constexpr int16_t field = 3;
-constexpr int16_t red = 4;
-constexpr int16_t brown = 6;
-constexpr int16_t grey = 8;
-constexpr int16_t white = 15;
+constexpr int16_t blue = colour::blue;
+constexpr int16_t green = colour::green;
+constexpr int16_t paper = colour::panel;
+constexpr int16_t field = colour::board;
+constexpr int16_t red = colour::red;
+constexpr int16_t brown = colour::brown;
+constexpr int16_t grey = colour::shadow;
+constexpr int16_t white = colour::white;
 
 struct Line {
-  int16_t dy;
+  int dy;
   Piece pieces[5];
   int count;
 };
@@ -152,63 +154,57 @@ constexpr int count_of(const T (&)[N]) {
   return N;
 }
 
-void draw_lines(int16_t x, int16_t y1, const Line* lines, int count) {
-  for (int i = 0; i < count; ++i) {
-    draw_pieces(x, static_cast<int16_t>(y1 + lines[i].dy), lines[i].pieces, lines[i].count);
-  }
+void draw_lines(int x, int y1, const Line* lines, int count) {
+  for (int i = 0; i < count; ++i) draw_pieces(x, y1 + lines[i].dy, lines[i].pieces, lines[i].count);
 }
-
-int16_t at(int v) { return static_cast<int16_t>(v); }
 
 }  // namespace
 
 void draw_freeware_card() {
   const Rect& f = board_frame;
-  const int16_t cx = at((f.x1 + f.x2) >> 1);
-  const int16_t cy = at((f.y1 + f.y2) >> 1);
+  const int cx = (f.x1 + f.x2) >> 1;
+  const int cy = (f.y1 + f.y2) >> 1;
 
-  gfx_set_text_align(1, 2);
-  gfx_select_font(3, 1);
+  gfx_set_text_align(align::start, align::centre);
+  gfx_select_font(font::rom_8x8, font::see_through);
   gfx_set_color(white);
-  draw_lines(at(f.x1 + 15), f.y1, note, count_of(note));
+  draw_lines(f.x1 + 15, f.y1, note, count_of(note));
 
-  const Rect q{at(cx - 205), at(cy - 20), at(cx + 205), at(cy + 200)};
-  const Rect p{at(q.x1 - 1), at(q.y1 - 1), at(q.x2 + 1), at(q.y2 + 1)};
-  gfx_set_fill(0, paper, 0);
-  gfx_rect(q.x1, q.y1, q.x2, q.y2, 2);
-  draw_bevel(q, 1, 0);
-  draw_bevel(p, 1, 1);
+  const Rect q{cx - 205, cy - 20, cx + 205, cy + 200};
+  const Rect p{q.x1 - 1, q.y1 - 1, q.x2 + 1, q.y2 + 1};
+  gfx_set_fill(fill::solid, paper, fill::opaque);
+  fill_box(q.x1, q.y1, q.x2, q.y2);
+  draw_bevel(q, 1, Bevel::Sunken);
+  draw_bevel(p, 1, Bevel::Raised);
   draw_postcard(p);
 }
 
 void draw_postcard(const Rect& p) {
-  const int16_t px = at((p.x1 + p.x2) >> 1);
-  const int16_t py = at((p.y1 + p.y2) >> 1);
+  const int px = (p.x1 + p.x2) >> 1;
+  const int py = (p.y1 + p.y2) >> 1;
 
-  draw_runs(at(px - 12), at(p.y1 + 14), monogram, count_of(monogram), ink);
+  draw_runs(px - 12, p.y1 + 14, monogram, count_of(monogram), ink);
   gfx_set_color(grey);
-  gfx_line(px, at(p.y1 + 29), px, at(p.y2 - 40));
+  draw_line(px, p.y1 + 29, px, p.y2 - 40);
 
-  gfx_select_font(3, 1);
-  draw_text_at(at(px - 24), at(p.y2 - 12), "Skran");
-  if (game.icons_loaded != 0) {
-    gfx_blit_image(&sheet_image, 0, 0, at(px - 8), at(p.y2 - 36), at(px + 8), at(p.y2 - 20), 0);
-  }
-  draw_bevel(Rect{at(px - 9), at(p.y2 - 37), at(px + 9), at(p.y2 - 19)}, 1, 1);
+  gfx_select_font(font::rom_8x8, font::see_through);
+  draw_text_at(px - 24, p.y2 - 12, "Skran");
+  if (game.icons_loaded) blit_image(sheet_image, 0, 0, px - 8, p.y2 - 36, px + 8, p.y2 - 20);
+  draw_bevel(Rect{px - 9, p.y2 - 37, px + 9, p.y2 - 19}, 1, Bevel::Raised);
 
-  draw_bevel(Rect{at(p.x2 - 71), at(p.y1 + 14), at(p.x2 - 23), at(p.y1 + 75)}, 1, 1);
-  draw_bevel(Rect{at(p.x2 - 70), at(p.y1 + 15), at(p.x2 - 24), at(p.y1 + 74)}, 1, 0);
-  gfx_set_fill(0, field, 0);
-  gfx_rect(at(p.x2 - 69), at(p.y1 + 16), at(p.x2 - 25), at(p.y1 + 73), 2);
-  draw_stamp_picture(at(p.x2 - 55), at(p.y1 + 20));
+  draw_bevel(Rect{p.x2 - 71, p.y1 + 14, p.x2 - 23, p.y1 + 75}, 1, Bevel::Raised);
+  draw_bevel(Rect{p.x2 - 70, p.y1 + 15, p.x2 - 24, p.y1 + 74}, 1, Bevel::Sunken);
+  gfx_set_fill(fill::solid, field, fill::opaque);
+  fill_box(p.x2 - 69, p.y1 + 16, p.x2 - 25, p.y1 + 73);
+  draw_stamp_picture(p.x2 - 55, p.y1 + 20);
 
   gfx_set_color(grey);
-  gfx_set_text_align(1, 2);
-  draw_text_at(at(p.x2 - 64), at(p.y1 + 69), stamp_country);
+  gfx_set_text_align(align::start, align::centre);
+  draw_text_at(p.x2 - 64, p.y1 + 69, stamp_country);
 
   struct AddressLine {
-    int16_t underline_dy;  // from PY
-    int16_t text_dx;       // from PX
+    int underline_dy;  // from py
+    int text_dx;       // from px
     const char* text;
   };
   static constexpr AddressLine address[] = {
@@ -216,23 +212,23 @@ void draw_postcard(const Rect& p) {
       {48, 16, "00000 Grindleton"}, {68, 16, "Land of Oz"},
   };
   for (const AddressLine& a : address) {
-    const int16_t v = at(py + a.underline_dy);
-    gfx_line(at(px + 11), v, at(p.x2 - 25), v);
-    draw_text_at(at(px + a.text_dx), at(v - 7), a.text);
+    const int v = py + a.underline_dy;
+    draw_line(px + 11, v, p.x2 - 25, v);
+    draw_text_at(px + a.text_dx, v - 7, a.text);
   }
-  draw_runs(at(px + 12), at(py - 2), to_mark, count_of(to_mark), ink);
+  draw_runs(px + 12, py - 2, to_mark, count_of(to_mark), ink);
 
   gfx_set_color(red);
-  draw_text_at(at(p.x1 + 10), at(p.y1 + 15), "Grindleton, 1.4.1994");
+  draw_text_at(p.x1 + 10, p.y1 + 15, "Grindleton, 1.4.1994");
   gfx_set_color(white);
-  draw_lines(at(p.x1 + 10), p.y1, message, count_of(message));
+  draw_lines(p.x1 + 10, p.y1, message, count_of(message));
   gfx_set_color(red);
-  draw_text_at(at(p.x1 + 10), at(p.y1 + 200), "The Skrandel developers");
+  draw_text_at(p.x1 + 10, p.y1 + 200, "The Skrandel developers");
 
-  gfx_set_text_align(2, 2);
-  gfx_select_font(6, 1);
+  gfx_set_text_align(align::centre, align::centre);
+  gfx_select_font(font::rom_8x16, font::see_through);
 }
 
-void draw_stamp_picture(int16_t x, int16_t y) {
+void draw_stamp_picture(int x, int y) {
   draw_runs(x, y, stamp_picture, count_of(stamp_picture), stamp_color);
 }
