@@ -1,5 +1,5 @@
 #include "command_line.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/host.h"
 
 int main(int argc, char** argv) {

@@ -7,10 +7,10 @@
 #include <tuple>
 
 #include "card_test_support.h"
-#include "cards/cards.h"
 #include "halloffame/hof_file.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
+#include "screens/cards.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ TEST_P(CardKitState, LeavesThePlayDefaults) {
   prepare_screen(false);
   fill_board_area();
   gfx_set_fill(0, 9, 0);
-  draw_card(static_cast<int16_t>(card), 0);
+  draw_card(static_cast<Card>(card), 0);
   EXPECT_EQ(gfx_get_color(), card == 0 ? 15 : 4);
   if (card == 2) {
     gfx_rect(600, 470, 603, 473, 2);
@@ -246,7 +246,7 @@ TEST_P(BestCard, PassesItsPlaceOn) {
   }
   fill_board_area();
   headless_key(50, 13);  // ends the name entry that a place starts
-  draw_card(1, static_cast<int16_t>(place));
+  draw_card(Card::Best, place);
   const Screen s = capture();
   auto white_in_row = [&s](int row) {
     const int y = 104 + 25 * row;
