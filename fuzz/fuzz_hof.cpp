@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/state.h"
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
 
@@ -52,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
   }
-  game.hof_dir = scratch_dir();
-  hof_open("skran.hof");
+  hof_open(scratch_dir().c_str(), "skran.hof");
   hof_read(0);
   check_terminated(hof);
   hof_insert(3, 1234);

@@ -1,6 +1,8 @@
 #include "engine/main_loop.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "engine/advance.h"
 #include "engine/input.h"
@@ -25,6 +27,14 @@ void discard_pending_keys() {
   while (kbd_key_waiting()) kbd_read_key();
 }
 
+// The folder of the hall of fame: the one CDTMP names, else none (the current folder). An
+// empty CDTMP counts as unset; it must never mean the root folder.
+std::optional<std::string> hof_folder() {
+  const char* dir = std::getenv("CDTMP");
+  if (dir == nullptr || dir[0] == '\0') return std::nullopt;
+  return std::string(dir);
+}
+
 }  // namespace
 
 int16_t startup() {
@@ -32,11 +42,7 @@ int16_t startup() {
   if (gfx_set_mode(1) < 0) return 1;
   if (snd_open(0) < 0) return 1;
   seed_random(0);
-  if (const char* dir = std::getenv("CDTMP")) {
-    game.hof_dir = dir;
-  } else {
-    game.hof_dir.reset();
-  }
+  game.hof_dir = hof_folder();
 
   vga_identity_attributes();
   vga_set_dac_block(program_palette, 0, 16);
@@ -61,7 +67,7 @@ int16_t startup() {
   gfx_set_text_align(2, 2);
   gfx_set_back_color(7);
 
-  hof_open("skran.hof");
+  hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
   hof_read(game.hof_section);
   drift_start();
   discard_pending_keys();

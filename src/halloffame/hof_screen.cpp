@@ -321,6 +321,7 @@ void hof_show(int16_t place) {
       std::memset(hof.last_name, 0, sizeof hof.last_name);
       std::memcpy(hof.last_name, entry.name, strnlen(entry.name, name_max));
     }
+    hof_write(game.hof_section);  // a game in the table is saved now, not only at quit
   }
 
   gfx_set_text_align(2, 2);

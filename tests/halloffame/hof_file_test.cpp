@@ -55,7 +55,7 @@ void expect_record(const HallOfFame& actual, const HallOfFame& expected) {
   EXPECT_EQ(describe(actual), describe(expected));
 }
 
-enum class After { Fresh, FreshKeepingSection1, Unchanged, Missing, Empty, Directory };
+enum class After { Fresh, FreshKeepingSection1, Unchanged, Missing, Directory };
 
 struct StartCase {
   const char* name;
@@ -76,7 +76,7 @@ std::string long_dir(const TempDir& dir, size_t path_length) {
 std::string in_long_dir(const TempDir& dir, size_t path_length) {
   const std::string d = long_dir(dir, path_length);
   std::filesystem::create_directory(d);
-  game.hof_dir = d;
+  hof_folder = d;
   return "";
 }
 
@@ -145,22 +145,28 @@ const StartCase start_cases[] = {
        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? std::string()
                                                      : std::string("cannot limit file sizes");
      },
-     4, 1, 1, true, After::Empty},
+     4, 1, 1, true, After::Missing},
     {"CdtmpUnset",
      [](const TempDir& d) {
-       game.hof_dir.reset();
+       hof_folder.reset();
+       return ::chdir(d.path().c_str()) == 0 ? std::string() : std::string("cannot chdir");
+     },
+     0, 0, 0, true, After::Fresh},
+    {"CdtmpEmptyIsTheCurrentFolder",
+     [](const TempDir& d) {
+       hof_folder = std::string();
        return ::chdir(d.path().c_str()) == 0 ? std::string() : std::string("cannot chdir");
      },
      0, 0, 0, true, After::Fresh},
     {"CdtmpTrailingSlash",
      [](const TempDir& d) {
-       game.hof_dir = d.path() + "/";
+       hof_folder = d.path() + "/";
        return std::string();
      },
      0, 0, 0, true, After::Fresh},
     {"CdtmpMissingDirectory",
      [](const TempDir& d) {
-       game.hof_dir = d.file("missing");
+       hof_folder = d.file("missing");
        return std::string();
      },
      1, 1, 1, true, After::Missing, "missing/skran.hof"},
@@ -178,7 +184,7 @@ class HofStart : public ::testing::TestWithParam<StartCase> {
     headless_reset();
     headless_set_calendar_seconds(now);
     ASSERT_FALSE(dir.path().empty());
-    game.hof_dir = dir.path();
+    hof_folder = dir.path();
     std::memset(&hof, 0x5A, sizeof hof);
   }
   std::string file_path() const {
@@ -198,7 +204,7 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
   const bool existed = std::filesystem::is_regular_file(path);
   const Bytes before = existed ? read_file(path) : Bytes{};
 
-  EXPECT_EQ(printed_by([] { hof_open("skran.hof"); }), bells(c.open_bells));
+  EXPECT_EQ(printed_by([] { hof_open_in_folder(); }), bells(c.open_bells));
   EXPECT_EQ(printed_by([] { hof_read(0); }), bells(c.read_bells));
   HallOfFame expected{};
   if (c.defaults) {
@@ -224,10 +230,6 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
     case After::Missing:
       EXPECT_FALSE(std::filesystem::exists(path));
       break;
-    case After::Empty:
-      EXPECT_TRUE(std::filesystem::is_regular_file(path));
-      EXPECT_EQ(std::filesystem::file_size(path), 0u);
-      break;
     case After::Directory:
       EXPECT_TRUE(std::filesystem::is_directory(path));
       break;
@@ -245,7 +247,7 @@ class HofFile : public ::testing::Test {
     headless_reset();
     headless_set_calendar_seconds(now);
     ASSERT_FALSE(dir.path().empty());
-    game.hof_dir = dir.path();
+    hof_folder = dir.path();
   }
   std::string path() const { return dir.file("skran.hof"); }
   TempDir dir;
@@ -269,7 +271,7 @@ TEST_F(HofFile, FullTableRoundTripsWithExactBytes) {
   }
 
   EXPECT_EQ(printed_by([] {
-              hof_open("skran.hof");
+              hof_open_in_folder();
               hof_read(0);
             }),
             "");
@@ -299,7 +301,7 @@ TEST_F(HofFile, FullTableRoundTripsWithExactBytes) {
 
   std::memset(&hof, 0, sizeof hof);
   EXPECT_EQ(printed_by([] {
-              hof_open("skran.hof");
+              hof_open_in_folder();
               hof_read(0);
               hof_close();
             }),
@@ -328,7 +330,7 @@ TEST_F(HofFile, ReadOfAFileThatShrankAfterOpening) {
   } cases[] = {{10, 3}, {100, 4}};
   for (const auto& c : cases) {
     write_file(path(), concat(stored_section(), pattern(423, 9)));
-    EXPECT_EQ(printed_by([] { hof_open("skran.hof"); }), "");
+    EXPECT_EQ(printed_by([] { hof_open_in_folder(); }), "");
     ASSERT_EQ(::truncate(path().c_str(), c.length), 0);
     EXPECT_EQ(printed_by([] { hof_read(0); }), bells(c.bells)) << c.length;
     expect_record(hof, defaults_record(now));
@@ -345,7 +347,7 @@ TEST_F(HofFile, ShortWritesRingFourOrFiveBells) {
   for (const auto& c : cases) {
     write_file(path(), concat(stored_section(), pattern(423, 9)));
     EXPECT_EQ(printed_by([] {
-                hof_open("skran.hof");
+                hof_open_in_folder();
                 hof_read(0);
               }),
               "");
@@ -369,7 +371,7 @@ TEST_F(HofFile, WriteWithoutOpenRingsOnceAndCloseIsQuiet) {
 
 TEST_F(HofFile, ChangedRecordReachesSectionZeroOnly) {
   write_file(path(), concat(stored_section(), pattern(423, 9)));
-  hof_open("skran.hof");
+  hof_open_in_folder();
   hof_read(0);
   hof.entries[3].score = 4242;
   std::strcpy(hof.last_name, "Grace");
@@ -381,42 +383,6 @@ TEST_F(HofFile, ChangedRecordReachesSectionZeroOnly) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data())), "Grace");
   EXPECT_EQ(after[43 + 38 * 3], 4242 & 0xFF);
   EXPECT_EQ(after[43 + 38 * 3 + 1], 4242 >> 8);
-}
-
-// An empty CDTMP names the root directory. As root the root is writable, so the run is
-// made inside a chroot of the temporary directory, where "/" is that directory.
-TEST_F(HofFile, EmptyCdtmpUsesTheRootDirectory) {
-  if (::geteuid() != 0) {
-    game.hof_dir = std::string();
-    if (::access("/", W_OK) == 0) GTEST_SKIP() << "the root directory is writable here";
-    EXPECT_EQ(printed_by([] {
-                hof_open("skran.hof");
-                hof_read(0);
-                hof_write(0);
-                hof_close();
-              }),
-              bells(3));
-    EXPECT_FALSE(std::filesystem::exists("/skran.hof"));
-    return;
-  }
-  fflush(stdout);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::chroot(dir.path().c_str()) != 0 || ::chdir("/") != 0) ::_exit(99);
-    game.hof_dir = std::string();
-    hof_open("skran.hof");
-    hof_read(0);
-    hof_write(0);
-    hof_close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "chroot is not allowed here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_file(path()), concat(encoded(defaults_record(now)), Bytes(423, 0)));
 }
 
 }  // namespace
