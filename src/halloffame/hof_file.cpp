@@ -63,11 +63,11 @@ uint32_t get32(const uint8_t* in) {
 }
 uint16_t get16(const uint8_t* in) { return static_cast<uint16_t>(in[0] | in[1] << 8); }
 
+// The file is read one byte past its right length, so a longer one shows only as longer.
 std::string length_text(size_t length) {
-  return (length > static_cast<size_t>(hof_file_bytes) ? std::string("more than ")
-                                                        : std::string()) +
-         std::to_string(length > static_cast<size_t>(hof_file_bytes) ? hof_file_bytes : length) +
-         " bytes instead of " + std::to_string(hof_file_bytes);
+  const std::string right = std::to_string(hof_file_bytes) + " bytes";
+  if (length > static_cast<size_t>(hof_file_bytes)) return "more than " + right;
+  return std::to_string(length) + " bytes instead of " + right;
 }
 
 RecordResult create_empty(const std::string& path, RecordFile& file) {

@@ -1,6 +1,8 @@
 // The hall-of-fame file on real files: starting states, the bells, the byte layout, the round
 // trip and the untouched second section.
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -55,7 +57,7 @@ void expect_record(const HallOfFame& actual, const HallOfFame& expected) {
   EXPECT_EQ(describe(actual), describe(expected));
 }
 
-enum class After { Fresh, FreshKeepingSection1, Unchanged, Missing, Directory };
+enum class After { Fresh, FreshKeepingSection1, Unchanged, Missing, Directory, Fifo, LinkKept };
 
 struct StartCase {
   const char* name;
@@ -65,7 +67,47 @@ struct StartCase {
   bool defaults;  // else the stored table
   After after;
   std::string file_name = "skran.hof";  // where the file is looked for, inside the directory
+  const char* aside = nullptr;  // where the file that was there is kept, inside the directory
+  const char* says = nullptr;   // the reason the line on stderr gives
 };
+
+// A lock taken here through an open of its own stands for another process: flock locks belong
+// to the open file, not to the process.
+int held_lock_fd = -1;
+
+std::string hold_lock(const TempDir& d) {
+  write_file(d.file("skran.hof"), concat(stored_section(), pattern(423, 9)));
+  held_lock_fd = ::open(d.file("skran.hof").c_str(), O_RDONLY | O_CLOEXEC);
+  return held_lock_fd >= 0 && ::flock(held_lock_fd, LOCK_EX) == 0 ? std::string()
+                                                                 : std::string("cannot lock");
+}
+
+std::string link_to(const TempDir& d, const std::string& target, const Bytes* contents) {
+  if (contents) write_file(d.file(target), *contents);
+  std::filesystem::create_symlink(target, d.file("skran.hof"));
+  return "";
+}
+
+// A folder on a small filesystem with no room left; the tests run as root, so they can mount.
+std::string full_disk(const TempDir& d, const Bytes* existing) {
+  const std::string small = d.file("small");
+  std::filesystem::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    return std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
+  }
+  if (existing) write_file(small + "/skran.hof", *existing);
+  const int fd = ::open((small + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const Bytes block(4096, 1);
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+  hof_folder = small;
+  return "";
+}
+
+const Bytes document = pattern(60000, 4);  // the player's own file, nothing to do with the game
+const Bytes other_record = pattern(846, 5);
+const Bytes bytes845 = pattern(845, 1);
 
 std::string long_dir(const TempDir& dir, size_t path_length) {
   // dir/aaa...a/skran.hof of the given total length
@@ -93,13 +135,39 @@ const StartCase start_cases[] = {
        write_file(d.file("skran.hof"), pattern(845, 1));
        return std::string();
      },
-     0, 0, 0, true, After::Fresh},
+     0, 0, 0, true, After::Fresh, "skran.hof", "skran.hof.bad", "845 bytes instead of 846"},
     {"Bytes847",
      [](const TempDir& d) {
        write_file(d.file("skran.hof"), pattern(847, 1));
        return std::string();
      },
-     0, 0, 0, true, After::Fresh},
+     0, 0, 0, true, After::Fresh, "skran.hof", "skran.hof.bad", "more than 846 bytes"},
+    {"WrongLengthBesideAnEarlierOne",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof.bad"), pattern(20, 2));
+       write_file(d.file("skran.hof"), bytes845);
+       return std::string();
+     },
+     0, 0, 0, true, After::Fresh, "skran.hof", "skran.hof.bad.1", "kept as"},
+    {"LinkToADocument", [](const TempDir& d) { return link_to(d, "notes.txt", &document); }, 1,
+     1, 1, true, After::LinkKept, "skran.hof", nullptr, "a symbolic link, not a file"},
+    {"LinkToAnotherRecord",
+     [](const TempDir& d) { return link_to(d, "other.hof", &other_record); }, 1, 1, 1, true,
+     After::LinkKept, "skran.hof", nullptr, "a symbolic link, not a file"},
+    {"DanglingLink", [](const TempDir& d) { return link_to(d, "nowhere.hof", nullptr); }, 1, 1,
+     1, true, After::LinkKept, "skran.hof", nullptr, "a symbolic link, not a file"},
+    {"Fifo",
+     [](const TempDir& d) {
+       return ::mkfifo(d.file("skran.hof").c_str(), 0600) == 0 ? std::string()
+                                                             : std::string("cannot make a FIFO");
+     },
+     1, 1, 1, true, After::Fifo, "skran.hof", nullptr, "a FIFO, not a file"},
+    {"LockHeldByAnotherProcess", hold_lock, 1, 1, 1, true, After::Unchanged, "skran.hof",
+     nullptr, "locked by another process"},
+    {"FullDisk", [](const TempDir& d) { return full_disk(d, nullptr); }, 4, 1, 1, true,
+     After::Missing, "small/skran.hof", nullptr, "No space left on device"},
+    {"WrongLengthOnAFullDisk", [](const TempDir& d) { return full_disk(d, &bytes845); }, 4, 1, 1,
+     true, After::Missing, "small/skran.hof", "small/skran.hof.bad", "No space left on device"},
     {"CreatedZero",
      [](const TempDir& d) {
        Bytes section = stored_section();
@@ -127,7 +195,7 @@ const StartCase start_cases[] = {
        std::filesystem::create_directory(d.file("skran.hof"));
        return std::string();
      },
-     1, 1, 1, true, After::Directory},
+     1, 1, 1, true, After::Directory, "skran.hof", nullptr, "a folder, not a file"},
     {"WrongLengthUndeletable",
      [](const TempDir& d) {
        write_file(d.file("skran.hof"), pattern(845, 1));
@@ -187,6 +255,10 @@ class HofStart : public ::testing::TestWithParam<StartCase> {
     hof_folder = dir.path();
     std::memset(&hof, 0x5A, sizeof hof);
   }
+  void TearDown() override {
+    if (held_lock_fd >= 0) ::close(held_lock_fd);
+    ::umount2(dir.file("small").c_str(), MNT_DETACH);
+  }
   std::string file_path() const {
     const std::string& name = GetParam().file_name;
     if (name == "*127") return long_dir(dir, 127) + "/skran.hof";
@@ -204,6 +276,9 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
   const bool existed = std::filesystem::is_regular_file(path);
   const Bytes before = existed ? read_file(path) : Bytes{};
 
+  const Bytes before_aside = existed && c.aside ? before : Bytes{};
+
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(printed_by([] { hof_open_in_folder(); }), bells(c.open_bells));
   EXPECT_EQ(printed_by([] { hof_read(0); }), bells(c.read_bells));
   HallOfFame expected{};
@@ -215,6 +290,18 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
   expect_record(hof, expected);
   EXPECT_EQ(printed_by([] { hof_write(0); }), bells(c.write_bells));
   EXPECT_EQ(printed_by([] { hof_close(); }), "");
+  const std::string problems = ::testing::internal::GetCapturedStderr();
+  if (c.says) {
+    EXPECT_NE(problems.find("skrandel: hall of fame " + path + ": "), std::string::npos) << problems;
+    EXPECT_NE(problems.find(c.says), std::string::npos) << problems;
+  }
+  if (c.aside) {
+    EXPECT_EQ(read_file(dir.file(c.aside)), before_aside) << "kept aside whole";
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
+        << "a draft was left behind: " << entry.path();
+  }
 
   switch (c.after) {
     case After::Fresh:
@@ -232,6 +319,18 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
       break;
     case After::Directory:
       EXPECT_TRUE(std::filesystem::is_directory(path));
+      break;
+    case After::Fifo:
+      EXPECT_TRUE(std::filesystem::is_fifo(path));
+      break;
+    case After::LinkKept:
+      EXPECT_TRUE(std::filesystem::is_symlink(path));
+      if (existed) {
+        EXPECT_EQ(read_file(path), before) << "the file the link names is untouched";
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(dir.file(std::filesystem::read_symlink(path))))
+            << "nothing was made where the link points";
+      }
       break;
   }
 }
