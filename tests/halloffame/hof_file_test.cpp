@@ -485,3 +485,68 @@ TEST_F(HofFile, ChangedRecordReachesSectionZeroOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lock held when the record is saved fails that save with three bells, at once, and the next
+// save, with the lock free, brings the record in.
+TEST_F(HofFile, ALockHeldAtTheSaveFailsItWithoutWaiting) {
+  write_file(path(), concat(stored_section(), pattern(423, 9)));
+  EXPECT_EQ(printed_by([] {
+              hof_open_in_folder();
+              hof_read(0);
+            }),
+            "");
+  hof.games_played = 99;
+  const int holder = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(printed_by([] { hof_write(0); }), bells(3));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "hall of fame " + path() + ": locked by another process; the record was not saved"),
+            std::string::npos);
+  EXPECT_EQ(read_file(path()), concat(stored_section(), pattern(423, 9)));
+  ::close(holder);
+  EXPECT_EQ(printed_by([] { hof_write(0); }), "");
+  hof_close();
+  HallOfFame saved{};
+  hof_decode_section(read_file(path()).data(), saved);
+  EXPECT_EQ(saved.games_played, 99);
+}
+
+// The file was replaced by a rename while the game ran (another copy, or the player restoring
+// a copy): the record goes to the file the name now leads to, merged with what it holds.
+TEST_F(HofFile, AFileReplacedByARenameReceivesTheRecord) {
+  write_file(path(), concat(stored_section(), pattern(423, 9)));
+  hof_open_in_folder();
+  hof_read(0);
+  std::strcpy(hof.last_name, "Mine");
+  const HallOfFame replacement = [] {
+    HallOfFame r{};
+    std::strcpy(r.last_name, "Theirs");
+    r.created = 1650000000;
+    r.games_played = 3;
+    r.average_score = 100.0f;
+    r.entries[0] = HofEntry{300, 2, "Theirs"};
+    return r;
+  }();
+  write_file(dir.file("restored"), concat(encoded(replacement), pattern(423, 7)));
+  const Bytes old_file = read_file(path());
+  const std::string old_kept = dir.file("old");
+  ASSERT_EQ(::link(path().c_str(), old_kept.c_str()), 0);
+  ASSERT_EQ(::rename(dir.file("restored").c_str(), path().c_str()), 0);
+
+  EXPECT_EQ(printed_by([] { hof_write(0); }), "");
+  hof_close();
+  const Bytes after = read_file(path());
+  ASSERT_EQ(after.size(), 846u);
+  HallOfFame saved{};
+  hof_decode_section(after.data(), saved);
+  EXPECT_STREQ(saved.last_name, "Mine");
+  EXPECT_EQ(saved.created, 1650000000);
+  EXPECT_EQ(saved.entries[0].score, 300);
+  EXPECT_EQ(Bytes(after.begin() + 423, after.end()), pattern(423, 7));
+  EXPECT_EQ(read_file(old_kept), old_file) << "the file that was moved away is left alone";
+}
+
+}  // namespace
