@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "halloffame/hof_file.h"
@@ -58,5 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hof_average_high_score();
   hof_write(0);
   hof_close();
+  // A file of the wrong length was moved aside; the next run starts from an empty folder.
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_dir(), ignored)) {
+    std::filesystem::remove(entry.path(), ignored);
+  }
   return 0;
 }
