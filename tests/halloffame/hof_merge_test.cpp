@@ -41,7 +41,7 @@ HallOfFame table(std::vector<Game> games, int32_t played, float average,
 HallOfFame played(HallOfFame r, int32_t score, int16_t level) {
   const double sum = static_cast<double>(r.games_played) * r.average_score + score;
   ++r.games_played;
-  r.average_score = static_cast<float>(static_cast<float>(sum) / r.games_played);
+  r.average_score = static_cast<float>(static_cast<double>(static_cast<float>(sum)) / r.games_played);
   int place = 0;
   while (place < 10 && r.entries[place].score > score) ++place;
   if (place == 10) return r;
