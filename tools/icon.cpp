@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/gfx.h"
 #include "platform/png_write.h"
 

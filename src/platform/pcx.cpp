@@ -1,12 +1,13 @@
 #include "platform/pcx.h"
 
-#include <cstdio>
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/gfx.h"
 #include "platform/host.h"
+#include "platform/path_separator.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -16,15 +17,18 @@ constexpr int max_bytes_per_line = 1024;
 
 int read16(const uint8_t* at) { return at[0] | (at[1] << 8); }
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+// The largest file a picture we accept can need: every byte of every line written as a run of
+// one. Nothing past it is read, whatever the file's size.
+constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_max_height;
 
-File open_picture(const char* file_name) {
-  File file(fopen(file_name, "rb"), fclose);
-  if (file || file_name[0] == '/') return file;
+// A name with a root (an absolute path) is never looked for in the data folder.
+FileRead read_picture(const char* file_name, std::vector<uint8_t>& bytes) {
+  const FileRead here = platform_read_regular_file(file_name, max_file_size, bytes);
+  if (here != FileRead::absent || std::filesystem::path(file_name).has_root_path()) return here;
   const std::string dir = host_data_dir();
-  if (dir.empty()) return file;
-  const std::string path = dir + "/" + file_name;
-  return File(fopen(path.c_str(), "rb"), fclose);
+  if (dir.empty()) return FileRead::absent;
+  return platform_read_regular_file(dir + platform_path_separator + file_name, max_file_size,
+                                    bytes);
 }
 
 }  // namespace
@@ -90,18 +94,10 @@ int16_t gfx_load_pcx_bytes(const uint8_t* bytes, size_t size, Image* image) {
 
 int16_t gfx_load_pcx(int16_t, const char* file_name, Image* image, int16_t display) {
   if (!image || !file_name || display != 5) return pcx_bad_argument;
-  File file = open_picture(file_name);
-  if (!file) return pcx_missing;
-  // The largest picture we accept, every byte written as a run of one.
-  constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_max_height;
   std::vector<uint8_t> bytes;
-  uint8_t buffer[16384];
-  while (bytes.size() < max_file_size) {
-    const size_t got = fread(buffer, 1, sizeof buffer, file.get());
-    if (got == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  if (ferror(file.get())) return pcx_truncated;
+  const FileRead read = read_picture(file_name, bytes);
+  if (read == FileRead::absent) return pcx_missing;
+  if (read == FileRead::failed) return pcx_truncated;
   return gfx_load_pcx_bytes(bytes.data(), bytes.size(), image);
 }
 

@@ -1,6 +1,6 @@
-// What the system sends to end the program asks it to quit, like a window close: SIGINT and
-// SIGTERM on POSIX, the session ending (log-off, shut-down) on Windows. Both hosts turn it
-// into the quit request at their next pump or wait.
+// What the system sends to end the program asks it to quit, like a window close: SIGINT,
+// SIGTERM and SIGHUP on POSIX (SIGPIPE is ignored), the session ending (log-off, shut-down)
+// on Windows. Both hosts turn it into the quit request at their next pump or wait.
 #pragma once
 
 void quit_signals_install();

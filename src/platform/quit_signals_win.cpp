@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <csignal>
 
 #include "platform/quit_signals.h"
 
@@ -25,6 +26,9 @@ void request_quit() {
   session_quit = true;
   EnumThreadWindows(game_thread_id, close_window, 0);
 }
+
+// The C runtime's own: Ctrl+C in a console, and raise().
+void on_signal(int) { session_quit = true; }
 
 // The session ends once every program has returned from WM_ENDSESSION, so this one returns
 // only when the game thread has finished (the process then ends) or the grace has run out.
@@ -66,6 +70,8 @@ void quit_signals_install() {
   if (game_thread) return;
   game_thread_id = GetCurrentThreadId();
   game_thread = OpenThread(SYNCHRONIZE, FALSE, game_thread_id);
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
   if (HANDLE watcher = CreateThread(nullptr, 0, watch_session, nullptr, 0, nullptr)) {
     CloseHandle(watcher);
   }

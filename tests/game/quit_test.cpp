@@ -1,5 +1,5 @@
-// Closing the window (or SIGINT, SIGTERM) from every place the program waits ends it through
-// the normal shut-down: exit status 0 and the hall of fame written.
+// Closing the window (or SIGINT, SIGTERM, SIGHUP) from every place the program waits ends it
+// through the normal shut-down: exit status 0 and the hall of fame written.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/main_loop.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "platform/host_headless.h"
+#include "rules/state.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ struct ProgramRun {
 
 // A Grindle next to the player and points already scored: the next turn catches him.
 void arrange_capture() {
-  for (int16_t& cell : board.cells) cell = Empty;
+  for (Cell& cell : board.cells) cell = Cell::Empty;
   game.player_x = game.prev_x = 10;
   game.player_y = game.prev_y = 10;
-  cell_at(11, 10) = Grindle;
+  cell_at(11, 10) = Cell::Grindle;
   game.grindles_left = 1;
   game.score = 500;
 }
@@ -75,7 +75,7 @@ TEST_P(QuitFrom, EndsThroughTheShutDownWithTheRecordWritten) {
   const ProgramRun run = run_program(GetParam().script);
   expect_saved(run);
   EXPECT_EQ(run.section0.entries[0].score, GetParam().best_score);
-  EXPECT_EQ(game.mode, Quit);
+  EXPECT_EQ(game.mode, Mode::Quit);
 }
 
 const QuitCase quit_cases[] = {
@@ -88,6 +88,9 @@ const QuitCase quit_cases[] = {
     {"TheCaughtPlayersWait",
      [] { headless_call(3000, arrange_capture), headless_key(100, ' '), headless_quit(800); }, 0},
     {"SignalDuringPlay", [] { headless_call(3000, [] { raise(SIGTERM); }); }, 0},
+#ifdef SIGHUP  // Windows has none
+    {"HangUpDuringPlay", [] { headless_call(3000, [] { raise(SIGHUP); }); }, 0},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Waits, QuitFrom, testing::ValuesIn(quit_cases),

@@ -1,5 +1,5 @@
 // The Best card's body on the headless host: the table, the statistics and the name entry.
-#include "halloffame/hof_screen.h"
+#include "screens/hof_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/main_loop.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
 #include "hof_test_util.h"
@@ -22,6 +20,8 @@
 #include "platform/poll.h"
 #include "platform/services.h"
 #include "platform/snd.h"
+#include "rules/state.h"
+#include "screens/main_screen.h"
 #include "ui/palette_anim.h"
 
 namespace {
@@ -362,8 +362,8 @@ TEST_F(HofScreen, QuitRequestKeepsTheNameAsTyped) {
 TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  game.hof_dir = dir.path();
-  hof_open("skran.hof");
+  hof_folder = dir.path();
+  hof_open_in_folder();
   hof_read(0);
 
   ASSERT_EQ(hof_insert(2, 700), 1);
@@ -391,7 +391,7 @@ TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
   hof_write(0);
   hof_close();
   std::memset(&hof, 0, sizeof hof);
-  hof_open("skran.hof");
+  hof_open_in_folder();
   hof_read(0);
   EXPECT_STREQ(hof.last_name, "Neo");
   snd_stop(1);

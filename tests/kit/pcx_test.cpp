@@ -2,8 +2,10 @@
 #include "platform/pcx.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -60,8 +62,10 @@ TEST(KitPcx, WriterHeaderAndRuns) {
   const std::vector<uint8_t> line = {0xCE, 0x00, 0xCE, 0x00, 0xCC, 0xFF, 0xC1,
                                      0xF0, 0x00, 0xCC, 0xFF, 0xC1, 0xF0, 0x00};
   std::vector<uint8_t> data(planar.begin() + 128, planar.end());
-  std::vector<uint8_t> wanted = line;
-  wanted.insert(wanted.end(), line.begin(), line.end());
+  // Two copies side by side (an insert of a vector into itself trips gcc 12 at -O3).
+  std::vector<uint8_t> wanted(2 * line.size());
+  std::copy(line.begin(), line.end(), wanted.begin());
+  std::copy(line.begin(), line.end(), wanted.begin() + static_cast<long>(line.size()));
   EXPECT_EQ(data, wanted);
 
   const auto packed = pcx_encode(3, 1, one_colour.data(), false);
@@ -210,6 +214,11 @@ TEST_F(KitPcxFiles, MissingAndEmptyFiles) {
   EXPECT_EQ(gfx_load_pcx(0, "empty.pcx", &image, 5), pcx_truncated);
   std::filesystem::create_directory("folder.pcx");
   EXPECT_LT(gfx_load_pcx(0, "folder.pcx", &image, 5), 0);
+#ifndef _WIN32  // Windows has no FIFOs in folders
+  // A FIFO would hold the open, then the read, until someone writes to it: never waited on.
+  ASSERT_EQ(mkfifo("arrows.pcx", 0600), 0);
+  EXPECT_EQ(gfx_load_pcx(0, "arrows.pcx", &image, 5), pcx_missing);
+#endif
   EXPECT_TRUE(image.pixels.empty());
 }
 
