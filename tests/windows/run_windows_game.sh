@@ -51,6 +51,24 @@ differing() {
   compare -metric AE "$1.crop.png" "$work/reference.png.crop.png" null: 2>&1
 }
 shot() { import -window "$1" "$2"; }
+# press_until_gone PID KEY: presses the key in the focused window again while the game runs
+# on, as a key pressed before wine has the focus is lost; three times at most.
+press_until_gone() {
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$window" key "$2"
+    j=0
+    while kill -0 "$1" 2>/dev/null && [ $j -lt 30 ]; do sleep 0.1; j=$((j + 1)); done
+    kill -0 "$1" 2>/dev/null || return 0
+  done
+}
+# board_change BEFORE AFTER: pixels of the board that differ, colour 9 left out.
+board_change() {
+  for image in "$1" "$2"; do
+    convert "$image" "$work/drift_mask.png" -compose lighten -composite \
+      -crop 470x450+14+14 +repage "$image.board.png"
+  done
+  compare -metric AE "$1.board.png" "$2.board.png" null: 2>&1
+}
 
 for way in Escape WM_CLOSE session_end; do
   dir="$work/$way"
@@ -73,19 +91,22 @@ for way in Escape WM_CLOSE session_end; do
     fi
     sleep 0.5
   done
-  xdotool windowfocus --sync "$window"
-  xdotool key KP_Up  # Num Lock is off: a step up
-  sleep 1
-  shot "$window" "$dir/after.png"
-  for image in before after; do
-    convert "$dir/$image.png" "$work/drift_mask.png" -compose lighten -composite \
-      -crop 470x450+14+14 +repage "$dir/$image.board.png"
+  # A step up (Num Lock is off). A key pressed before wine has the focus is lost: press again
+  # until the board shows the step, a few times at most.
+  moved=0
+  tries=0
+  while [ "$moved" = 0 ] && [ $tries -lt 4 ]; do
+    tries=$((tries + 1))
+    xdotool windowfocus --sync "$window"
+    xdotool key KP_Up
+    sleep 1
+    shot "$window" "$dir/after.png"
+    moved=$(board_change "$dir/before.png" "$dir/after.png")
   done
-  moved=$(compare -metric AE "$dir/before.board.png" "$dir/after.board.png" null: 2>&1)
   [ "$moved" != 0 ] || fail "$way: a step changed nothing on the board"
   kill -0 $pid 2>/dev/null || fail "$way: the game ended before it was asked to"
   case $way in
-    Escape) xdotool key Escape ;;
+    Escape) press_until_gone $pid Escape ;;
     WM_CLOSE) "$wine_run" "$post_close" Skrandel || fail "$way: no window to post to" ;;
     session_end) "$wine_run" wineboot --end-session ;;
   esac
