@@ -12,7 +12,7 @@ set -u
 . "$(dirname "$0")/session.sh"
 bench_build "${1:-}"
 seconds=${2:-20}
-bench_session
+bench_session "${BENCH_SCREEN:-1024x768}"
 bench_start_game
 bench_wait_idle || bench_fail "the game did not come to wait for a key: $(cat "$work/program.log")"
 sleep 1
