@@ -17,6 +17,7 @@
 #include "platform/data_dir.h"
 #include "platform/gfx.h"
 #include "platform/host.h"
+#include "platform/host_sdl_xlib.h"
 #include "platform/keymap.h"
 #include "platform/picture_scale.h"
 #include "platform/quit_signals.h"
@@ -41,6 +42,8 @@ struct Display {
   // The window to come back to from full screen.
   SDL_Rect windowed{};
   bool windowed_known = false;
+  // Full screen made by covering the screen, where no window manager would do it.
+  bool covering_screen = false;
 };
 
 Display display;
@@ -171,7 +174,19 @@ void mouse_moved_to(int window_x, int window_y) {
 }
 
 bool full_screen() {
-  return (SDL_GetWindowFlags(display.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return display.covering_screen ||
+         (SDL_GetWindowFlags(display.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void cover_screen() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(display.window), 0), &bounds) != 0)
+    return;
+  SDL_SetWindowBordered(display.window, SDL_FALSE);
+  SDL_SetWindowPosition(display.window, bounds.x, bounds.y);
+  SDL_SetWindowSize(display.window, bounds.w, bounds.h);
+  SDL_RaiseWindow(display.window);
+  display.covering_screen = true;
 }
 
 void toggle_full_screen() {
@@ -179,15 +194,35 @@ void toggle_full_screen() {
     SDL_GetWindowPosition(display.window, &display.windowed.x, &display.windowed.y);
     SDL_GetWindowSize(display.window, &display.windowed.w, &display.windowed.h);
     display.windowed_known = true;
-    SDL_SetWindowFullscreen(display.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (x11_window_manager_missing(display.window)) {
+      cover_screen();
+    } else {
+      SDL_SetWindowFullscreen(display.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
   } else {
-    SDL_SetWindowFullscreen(display.window, 0);
+    if (display.covering_screen) {
+      SDL_SetWindowBordered(display.window, SDL_TRUE);
+      display.covering_screen = false;
+    } else {
+      SDL_SetWindowFullscreen(display.window, 0);
+    }
     if (display.windowed_known) {
       SDL_SetWindowSize(display.window, display.windowed.w, display.windowed.h);
       SDL_SetWindowPosition(display.window, display.windowed.x, display.windowed.y);
     }
   }
   redraw();
+}
+
+// A window manager keeps the window at its minimum size; without one, the game does.
+bool keep_minimum_size() {
+  if (full_screen()) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(display.window, &width, &height);
+  if (width >= screen_width && height >= screen_height) return false;
+  SDL_SetWindowSize(display.window, std::max<int>(width, screen_width),
+                    std::max<int>(height, screen_height));
+  return true;
 }
 
 struct NamedKey {
@@ -274,6 +309,7 @@ void on_window_event(const SDL_WindowEvent& window) {
       if (display.surface) SDL_UpdateWindowSurface(display.window);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      keep_minimum_size();
       redraw();
       break;
     default:
