@@ -1,6 +1,10 @@
 // The host for play: a real window, keyboard, mouse and audio through SDL2.
 #include <SDL.h>
 #include <time.h>
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/diagnostics.h"
 #include "platform/gfx.h"
 #include "platform/host.h"
 #include "platform/host_sdl_xlib.h"
@@ -403,6 +408,29 @@ void audio_callback(void*, Uint8* stream, int length_bytes) {
   audio.render(reinterpret_cast<int16_t*>(stream), length_bytes / 2, audio.rate_hz);
 }
 
+// Sound libraries write their own complaints to stderr while SDL looks for a device; the
+// player gets one line from the game instead. Holds stderr on /dev/null while it lives.
+class QuietStderr {
+ public:
+#if defined(__unix__) || defined(__APPLE__)
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    if (null_fd >= 0) close(null_fd);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+#endif
+};
+
 SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted) {
   SDL_AudioSpec wanted{};
   wanted.freq = desired_rate_hz;
@@ -411,6 +439,34 @@ SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted)
   wanted.samples = 1024;
   wanted.callback = audio_callback;
   return SDL_OpenAudioDevice(nullptr, 0, &wanted, granted, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+// SDL falls back on drivers that show nothing when it finds no display; the game would then
+// wait unseen. Those count only when SDL_VIDEODRIVER asks for them.
+bool shows_nothing_unasked(const char* driver) {
+  if (!driver) return true;
+  const std::string_view name(driver);
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return !asked || name != asked;
+}
+
+bool init_video() {
+  bool opened = false;
+  {
+    QuietStderr quiet;  // the display libraries' own complaints
+    opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!opened) {
+    report_problem(std::string("cannot open the window: ") + SDL_GetError());
+    return false;
+  }
+  if (shows_nothing_unasked(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    report_problem("cannot open the window: no display found (DISPLAY and WAYLAND_DISPLAY lead nowhere)");
+    return false;
+  }
+  return true;
 }
 
 // Main thread: pauses an output that has had nothing to play for a while.
@@ -444,7 +500,7 @@ bool host_open_display() {
   // environment variables still win over these hints.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!init_video()) return false;
   quit_signals_install();
   const int scale = initial_scale();
   display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -455,6 +511,7 @@ bool host_open_display() {
     if (window_options.full_screen) toggle_full_screen();
   }
   if (!display.window || !renew_surface()) {
+    report_problem(std::string("cannot open the window: ") + SDL_GetError());
     close_display();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -538,10 +595,20 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   if (audio.device || !render || desired_rate_hz <= 0) return false;
   audio.render = render;
   SDL_AudioSpec granted{};
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    audio.device = open_audio_device(desired_rate_hz, &granted);
-    if (!audio.device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::string reason;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      audio.device = open_audio_device(desired_rate_hz, &granted);
+      if (!audio.device) {
+        reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    } else {
+      reason = SDL_GetError();
+    }
   }
+  if (!audio.device) report_problem("no sound device (" + reason + "): the game plays silent");
   if (!audio.device && SDL_AudioInit("dummy") == 0) {
     // No sound card: SDL does not fall back by itself, and the program must still run.
     audio.dummy_driver = true;
