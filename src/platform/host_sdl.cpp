@@ -24,6 +24,7 @@
 #include "platform/host.h"
 #include "platform/host_sdl_xlib.h"
 #include "platform/keymap.h"
+#include "platform/pad.h"
 #include "platform/picture_scale.h"
 #include "platform/quit_signals.h"
 
@@ -322,6 +323,96 @@ void on_window_event(const SDL_WindowEvent& window) {
   }
 }
 
+// --- game controllers ---------------------------------------------------------------------
+struct Pads {
+  std::vector<SDL_GameController*> open;
+  PadStick stick;
+};
+
+Pads pads;
+
+// While a controller is open SDL reads it only when polled, so waits sleep in slices this long.
+constexpr int pad_poll_ms = 8;
+
+void open_pad(int device_index) {
+  if (!SDL_IsGameController(device_index)) return;
+  if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) pads.open.push_back(pad);
+}
+
+void close_pad(SDL_JoystickID instance) {
+  for (auto it = pads.open.begin(); it != pads.open.end(); ++it) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == instance) {
+      SDL_GameControllerClose(*it);
+      pads.open.erase(it);
+      return;
+    }
+  }
+}
+
+void close_pads() {
+  for (SDL_GameController* pad : pads.open) SDL_GameControllerClose(pad);
+  pads = Pads{};
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+PadButton pad_button(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::south;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::east;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::west;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::north;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::left_shoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadButton::right_shoulder;
+    default:
+      return PadButton::other;
+  }
+}
+
+bool is_dpad(Uint8 button) {
+  return button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
+         button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+}
+
+// Two arrows pressed together arrive as two events: the direction waits for the last.
+bool more_queued(Uint32 type) { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) > 0; }
+
+void on_pad_button(const SDL_ControllerButtonEvent& press) {
+  SDL_GameController* pad = SDL_GameControllerFromInstanceID(press.which);
+  if (!pad) return;
+  int32_t code = pad_button_code(pad_button(press.button));
+  if (is_dpad(press.button)) {
+    if (more_queued(SDL_CONTROLLERBUTTONDOWN)) return;
+    auto held = [pad](SDL_GameControllerButton button) {
+      return SDL_GameControllerGetButton(pad, button) != 0;
+    };
+    code = pad_direction_code(held(SDL_CONTROLLER_BUTTON_DPAD_UP),
+                              held(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+                              held(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                              held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  }
+  if (code >= 0) host_input_key(static_cast<uint16_t>(code));
+}
+
+void on_pad_axis(const SDL_ControllerAxisEvent& motion) {
+  if (motion.axis != SDL_CONTROLLER_AXIS_LEFTX && motion.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  if (more_queued(SDL_CONTROLLERAXISMOTION)) return;
+  SDL_GameController* pad = SDL_GameControllerFromInstanceID(motion.which);
+  if (!pad) return;
+  const int32_t code = pads.stick.moved_to(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                                           SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+  if (code >= 0) host_input_key(static_cast<uint16_t>(code));
+}
+
 void handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -355,6 +446,18 @@ void handle(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       on_window_event(event.window);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      open_pad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      close_pad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      on_pad_button(event.cbutton);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      on_pad_axis(event.caxis);
       break;
     default:
       break;
@@ -399,7 +502,9 @@ constexpr uint64_t audio_pause_after_ms = 500;
 
 // SDL_Quit, once nothing is open any more, also lets go of what SDL's helpers hold (D-Bus).
 void quit_sdl_when_idle() {
-  if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO) == 0 && audio.device == 0) SDL_Quit();
+  if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) == 0 &&
+      audio.device == 0)
+    SDL_Quit();
 }
 
 // Runs on SDL's audio thread; audio.render and audio.rate_hz are set before the device
@@ -517,11 +622,14 @@ bool host_open_display() {
     return false;
   }
   SDL_ShowCursor(SDL_DISABLE);
+  // Controllers plugged in already arrive as added devices with the first events.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   return true;
 }
 
 void host_close_display() {
   if (!display.window) return;
+  close_pads();
   close_display();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   quit_sdl_when_idle();
@@ -587,7 +695,13 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
     return;
   }
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
+  if (pads.open.empty()) {
+    if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
+  } else if (SDL_PollEvent(&event)) {
+    handle(event);
+  } else {
+    SDL_Delay(static_cast<Uint32>(std::min(timeout_ms, pad_poll_ms)));
+  }
   check_signal();
 }
 
