@@ -29,7 +29,7 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
 void host_audio_close();
 // The speaker's word on the output: host_audio_wake (main thread) after it queued sound, and
 // host_audio_drained (from inside render, where nothing was left to play). Between the two
-// a host may pause the output, which then costs nothing while the game waits.
+// a host may close the output, which then costs nothing while the game waits.
 void host_audio_wake();
 void host_audio_drained();
 // The folder that holds the program's pictures besides the current directory ("" if none).

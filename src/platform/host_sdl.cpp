@@ -488,7 +488,7 @@ struct Audio {
   AudioRender render = nullptr;
   int rate_hz = 0;
   bool dummy_driver = false;  // opened by SDL_AudioInit, closed by SDL_AudioQuit
-  bool paused = false;
+  bool asleep = false;  // closed while silent; render and rate_hz kept for the wake
   bool drained_seen = false;  // since drained_seen_ms
   uint64_t drained_seen_ms = 0;
 };
@@ -496,9 +496,9 @@ struct Audio {
 Audio audio;
 // Set by the speaker on the audio thread when nothing is left to play; cleared by a wake.
 std::atomic<bool> audio_drained{false};
-// The output pauses once it has had nothing to play for this long (a tune's rests are within
-// the tune, so they do not count).
-constexpr uint64_t audio_pause_after_ms = 500;
+// The output closes once it has had nothing to play for this long (a tune's rests are within
+// the tune, so they do not count). Closed, its thread no longer wakes dozens of times a second.
+constexpr uint64_t audio_sleep_after_ms = 500;
 
 // SDL_Quit, once nothing is open any more, also lets go of what SDL's helpers hold (D-Bus).
 void quit_sdl_when_idle() {
@@ -574,9 +574,9 @@ bool init_video() {
   return true;
 }
 
-// Main thread: pauses an output that has had nothing to play for a while.
+// Main thread: closes an output that has had nothing to play for a while.
 void pause_idle_audio() {
-  if (!audio.device || audio.paused) return;
+  if (!audio.device || audio.asleep) return;
   if (!audio_drained.load()) {
     audio.drained_seen = false;
     return;
@@ -585,9 +585,10 @@ void pause_idle_audio() {
   if (!audio.drained_seen) {
     audio.drained_seen = true;
     audio.drained_seen_ms = now_ms;
-  } else if (now_ms - audio.drained_seen_ms >= audio_pause_after_ms) {
-    SDL_PauseAudioDevice(audio.device, 1);
-    audio.paused = true;
+  } else if (now_ms - audio.drained_seen_ms >= audio_sleep_after_ms) {
+    SDL_CloseAudioDevice(audio.device);
+    audio.device = 0;
+    audio.asleep = true;
   }
 }
 
@@ -647,15 +648,21 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
     if (colours[i] != display.shown_colours[i]) changed_colours |= static_cast<uint16_t>(1u << i);
   }
   const std::vector<PictureRect> areas = changed_areas(display.shown, indices, changed_colours);
+  const bool picture_changed = std::memcmp(display.shown, indices, sizeof display.shown) != 0;
   std::memcpy(display.shown, indices, sizeof display.shown);
   std::memcpy(display.shown_palette, palette, sizeof display.shown_palette);
   std::memcpy(display.shown_colours, colours, sizeof colours);
   send_areas(areas);
   // Which picture was shown, so that a frame whose colours alone changed can be told apart.
   if (timing_log()) {
-    const std::string_view frame(reinterpret_cast<const char*>(indices),
-                                 static_cast<size_t>(screen_width) * screen_height);
-    timing_note("frame", std::hash<std::string_view>{}(frame));
+    // A frame whose colours alone changed keeps the hash, which is then not worked out again.
+    static size_t frame_hash = 0;
+    if (picture_changed || frame_hash == 0) {
+      const std::string_view frame(reinterpret_cast<const char*>(indices),
+                                   static_cast<size_t>(screen_width) * screen_height);
+      frame_hash = std::hash<std::string_view>{}(frame);
+    }
+    timing_note("frame", frame_hash);
   }
   if (display.cursor_shown != static_cast<int>(pointer_visible)) {
     SDL_ShowCursor(pointer_visible ? SDL_ENABLE : SDL_DISABLE);
@@ -706,7 +713,7 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
 }
 
 bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz) {
-  if (audio.device || !render || desired_rate_hz <= 0) return false;
+  if (audio.device || audio.asleep || !render || desired_rate_hz <= 0) return false;
   audio.render = render;
   SDL_AudioSpec granted{};
   std::string reason;
@@ -746,16 +753,34 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
 void host_audio_wake() {
   audio_drained.store(false);
   audio.drained_seen = false;
-  if (!audio.device || !audio.paused) return;
+  if (!audio.asleep) return;
+  audio.asleep = false;
+  SDL_AudioSpec granted{};
+  {
+    QuietStderr quiet;
+    audio.device = open_audio_device(audio.rate_hz, &granted);
+  }
+  if (!audio.device && !audio.dummy_driver) {
+    // The device went away meanwhile: the tunes go on through SDL's silent driver, which
+    // keeps their timing.
+    report_problem(std::string("the sound device is gone (") + SDL_GetError() +
+                   "): the game plays silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_AudioInit("dummy") == 0) {
+      audio.dummy_driver = true;
+      audio.device = open_audio_device(audio.rate_hz, &granted);
+    }
+  }
+  if (!audio.device) return;
+  audio.rate_hz = granted.freq;
   SDL_PauseAudioDevice(audio.device, 0);
-  audio.paused = false;
 }
 
 void host_audio_drained() { audio_drained.store(true); }
 
 void host_audio_close() {
-  if (!audio.device) return;
-  SDL_CloseAudioDevice(audio.device);
+  if (!audio.device && !audio.asleep && !audio.dummy_driver) return;
+  if (audio.device) SDL_CloseAudioDevice(audio.device);
   if (audio.dummy_driver) {
     SDL_AudioQuit();
   } else {

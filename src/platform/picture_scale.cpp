@@ -16,8 +16,8 @@ constexpr int whole_multiple_min_share_percent = 97;
 
 // changed_areas: runs of changed pixels closer than this are one run, and a run continues the
 // area above it when both its ends lie within the slack of the area's.
-constexpr int run_gap_px = 16;
-constexpr int edge_slack_px = 8;
+constexpr int run_gap_px = 8;
+constexpr int edge_slack_px = 4;
 // More areas than this cost more in calls than they save in pixels: their bounding box instead.
 constexpr size_t max_areas = 64;
 
