@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int picture_pixels = screen_width * screen_height;
+constexpr int title_bar_px = 32;
 
 struct Display {
   SDL_Window* window = nullptr;
@@ -468,13 +469,20 @@ void check_signal() {
   if (quit_signal_arrived()) host_input_quit();
 }
 
-// The largest whole multiple of 640 x 480 that fits the desktop.
+// The largest whole multiple of 640 x 480 that fits the desktop (room left for a title bar),
+// or the one asked for on the command line while it fits.
 int initial_scale() {
-  if (window_options.scale > 0) return window_options.scale;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int scale = std::min(usable.w / screen_width, (usable.h - 32) / screen_height);
-  return std::max(scale, 1);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(window_options.scale, 1);
+  const int fitting = std::max(
+      std::min(usable.w / screen_width, (usable.h - title_bar_px) / screen_height), 1);
+  if (window_options.scale <= 0) return fitting;
+  if (window_options.scale > fitting) {
+    report_problem("a window at " + std::to_string(window_options.scale) +
+                   "x does not fit the screen: it opens at " + std::to_string(fitting) + "x");
+    return fitting;
+  }
+  return window_options.scale;
 }
 
 void close_display() {

@@ -15,6 +15,8 @@ fail() {
   failures=$((failures + 1))
 }
 
+# SDL's silent driver: a machine without a sound card would add a line to stderr.
+export SDL_AUDIODRIVER=dummy
 rm -rf "$work"
 mkdir -p "$work"
 start_xvfb "$work" 3840x2160
@@ -98,6 +100,43 @@ done
 wait $probe_pid
 printf 'audio 48000\nready\nclick 150 120\nclick 300 200\nkey 27 0\naudio ran\nend\n' |
   diff -u - "$report" >&2 || fail "clicks differ (- expected, + received)"
+
+# The command line's window options: a scale, one too large for the screen, full screen.
+# run_with NAME OPTIONS...: starts the probe with them and sets window.
+run_with() {
+  name=$1
+  shift
+  report="$work/$name.txt"
+  "$probe" "$report" "$@" >"$work/$name.log" 2>"$work/$name.err" &
+  probe_pid=$!
+  wait_for_line "$report" ready || { fail "$name: probe did not start"; return 1; }
+  window=$(window_of_title Skrandel) || { fail "$name: no window"; return 1; }
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+}
+end_probe() {
+  xdotool key Escape
+  wait $probe_pid
+}
+if run_with scale-two scale=2; then
+  [ "$(geometry | cut -d' ' -f3,4)" = "1280 960" ] || fail "scale 2: window $(geometry)"
+  end_probe
+  [ -s "$work/scale-two.err" ] && fail "scale 2: $(cat "$work/scale-two.err")"
+fi
+if run_with scale-nine scale=9; then
+  [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "scale 9: window $(geometry)"
+  end_probe
+  grep -qx 'skrandel: a window at 9x does not fit the screen: it opens at 4x' \
+    "$work/scale-nine.err" || fail "scale 9: $(cat "$work/scale-nine.err")"
+fi
+if run_with full-start full; then
+  [ "$(geometry)" = "0 0 3840 2160" ] || fail "full screen from the start: $(geometry)"
+  expect full-start "930 450 450 225"
+  xdotool key F11
+  sleep 0.5
+  [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "out of full screen: $(geometry)"
+  end_probe
+fi
 
 [ $failures -eq 0 ] || exit 1
 echo "scaling: all checks passed"
