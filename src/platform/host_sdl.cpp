@@ -544,6 +544,9 @@ class QuietStderr {
 
  private:
   int saved_ = -1;
+#else
+  // A Windows window program has no console for the libraries to write to.
+  QuietStderr() {}  // user-provided, so that holding one is no unused variable
 #endif
 };
 
