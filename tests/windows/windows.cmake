@@ -27,3 +27,9 @@ set(skrandel_windows_left_out_dirs realwindow install data_folder rooms)
 
 # mkdtemp and setenv for the tests' set-up, ahead of every test source.
 set(skrandel_windows_test_options -include ${CMAKE_CURRENT_LIST_DIR}/posix_shims.h)
+
+# wine's server and services outlive the programs: once the tests are done, they are ended.
+set(skrandel_test_properties FIXTURES_REQUIRED wine_server)
+add_test(NAME WineServer.Stop COMMAND sh -c "wineserver -k || true")
+set_tests_properties(WineServer.Stop PROPERTIES FIXTURES_CLEANUP wine_server
+  ENVIRONMENT "WINEPREFIX=${SKRANDEL_WINE_PREFIX}")
