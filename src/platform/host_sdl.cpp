@@ -1,6 +1,5 @@
 // The host for play: a real window, keyboard, mouse and audio through SDL2.
 #include <SDL.h>
-#include <time.h>
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,11 +58,13 @@ struct Display {
 Display display;
 HostWindowOptions window_options;
 
-timespec start_time = [] {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
-}();
+// steady_clock is CLOCK_MONOTONIC where that exists, so the trace below keeps that clock.
+using Clock = std::chrono::steady_clock;
+const Clock::time_point start_time = Clock::now();
+
+long long clock_us(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+}
 
 // The trace that bench/ reads: when SKRANDEL_TIMING_LOG names a file, each event appends a
 // line "<CLOCK_MONOTONIC microseconds> <event> <value>". Unset, nothing is opened or written.
@@ -78,10 +81,7 @@ FILE* timing_log() {
 void timing_note(const char* event, unsigned long long value) {
   FILE* log = timing_log();
   if (!log) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(log, "%lld %s %llu\n",
-               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000, event, value);
+  std::fprintf(log, "%lld %s %llu\n", clock_us(Clock::now()), event, value);
 }
 
 int16_t clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
@@ -544,6 +544,9 @@ class QuietStderr {
 
  private:
   int saved_ = -1;
+#else
+  // A Windows window program has no console for the libraries to write to.
+  QuietStderr() {}  // user-provided, so that holding one is no unused variable
 #endif
 };
 
@@ -611,8 +614,7 @@ void host_set_window_options(const HostWindowOptions& options) { window_options 
 bool host_open_display() {
   if (display.window) return true;
   // The value is the clock's origin, taken while the program was initialised, before main.
-  timing_note("open", static_cast<unsigned long long>(start_time.tv_sec) * 1000000 +
-                          static_cast<unsigned long long>(start_time.tv_nsec / 1000));
+  timing_note("open", static_cast<unsigned long long>(clock_us(start_time)));
   // The game presents rarely and little changes between frames: it writes the window's own
   // pixels and sends only the changed parts, with no renderer or GPU context. SDL's own
   // environment variables still win over these hints.
@@ -699,11 +701,9 @@ void host_pump() {
 }
 
 uint64_t host_now_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t elapsed_ns = (static_cast<int64_t>(now.tv_sec) - start_time.tv_sec) * 1000000000 +
-                             (now.tv_nsec - start_time.tv_nsec);
-  return static_cast<uint64_t>(elapsed_ns / 1000000);
+  const auto elapsed = Clock::now() - start_time;
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 int64_t host_calendar_seconds() { return static_cast<int64_t>(time(nullptr)); }
@@ -716,8 +716,7 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
   if (deadline_ms <= now_ms || quit_signal_arrived()) return;
   const int timeout_ms = static_cast<int>(std::min<uint64_t>(deadline_ms - now_ms, INT_MAX));
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    const timespec pause{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    nanosleep(&pause, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
     return;
   }
   SDL_Event event;
