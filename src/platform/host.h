@@ -27,6 +27,8 @@ void host_wait(uint64_t deadline_ms, bool for_input);
 using AudioRender = void (*)(int16_t* samples, int count, int rate_hz);
 bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz);
 void host_audio_close();
+// The speaker queued a sound: an output that rests while silent must start again.
+void host_audio_sound_queued();
 // The folder that holds the program's pictures besides the current directory ("" if none).
 const char* host_data_dir();
 

@@ -182,6 +182,8 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
 
 void host_audio_close() { h.render = nullptr; }
 
+void host_audio_sound_queued() {}
+
 const char* host_data_dir() {
   if (!h.data_dir_set) {
     h.data_dir = platform_find_data_dir();

@@ -17,6 +17,9 @@
 #include "platform/host.h"
 #include "platform/keymap.h"
 #include "platform/quit_signals.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host_web.h"
+#endif
 
 namespace {
 
@@ -34,6 +37,13 @@ struct Display {
 
 Display display;
 HostWindowOptions window_options;
+
+#ifdef __EMSCRIPTEN__
+// The page scales the canvas and owns full screen: SDL keeps it at 640 x 480.
+constexpr Uint32 window_flags = 0;
+#else
+constexpr Uint32 window_flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
 
 timespec start_time = [] {
   timespec t{};
@@ -120,6 +130,9 @@ HostKeyPress translate(const SDL_Keysym& keysym) {
   press.right_alt = keysym.mod & KMOD_RALT;
   press.shift = keysym.mod & KMOD_SHIFT;
   press.num_lock = keysym.mod & KMOD_NUM;
+#ifdef __EMSCRIPTEN__
+  press.num_lock = web_num_lock();
+#endif
   const SDL_Keycode sym = keysym.sym;
   if (sym >= SDLK_a && sym <= SDLK_z) {
     press.key = HostKey::letter;
@@ -222,6 +235,9 @@ void check_signal() {
 
 // The largest whole multiple of 640 x 480 that fits the desktop.
 int initial_scale() {
+#ifdef __EMSCRIPTEN__
+  return 1;
+#endif
   if (window_options.scale > 0) return window_options.scale;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -282,11 +298,14 @@ bool host_open_display() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+#ifdef __EMSCRIPTEN__
+  web_host_setup();
+#endif
   quit_signals_install();
   const int scale = initial_scale();
   display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     screen_width * scale, screen_height * scale,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    window_flags);
   if (display.window) display.renderer = SDL_CreateRenderer(display.window, -1, 0);
   if (display.renderer) {
     display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -360,6 +379,9 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
 
 void host_pump() {
   check_signal();
+#ifdef __EMSCRIPTEN__
+  web_audio_advance();
+#endif
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
@@ -388,7 +410,12 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
     return;
   }
   SDL_Event event;
+#ifdef __EMSCRIPTEN__
+  web_sleep_until_event(timeout_ms);
+  if (SDL_PollEvent(&event)) handle(event);
+#else
   if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
+#endif
   check_signal();
 }
 
@@ -415,6 +442,9 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   }
   audio.rate_hz = granted.freq;
   if (granted_rate_hz) *granted_rate_hz = granted.freq;
+#ifdef __EMSCRIPTEN__
+  audio.render = web_audio_opened(audio.render, audio.rate_hz);
+#endif
   SDL_PauseAudioDevice(audio.device, 0);
   return true;
 }
@@ -422,6 +452,9 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
 void host_audio_close() {
   if (!audio.device) return;
   SDL_CloseAudioDevice(audio.device);
+#ifdef __EMSCRIPTEN__
+  web_audio_closed();
+#endif
   if (audio.dummy_driver) {
     SDL_AudioQuit();
   } else {
@@ -429,6 +462,12 @@ void host_audio_close() {
   }
   audio = Audio{};
   quit_sdl_when_idle();
+}
+
+void host_audio_sound_queued() {
+#ifdef __EMSCRIPTEN__
+  web_audio_sound_queued();
+#endif
 }
 
 const char* host_data_dir() {

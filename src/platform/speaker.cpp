@@ -154,6 +154,7 @@ int16_t snd_play_music(const char* music, int16_t times) {
     }
     music_voice_queue(voice, notes.data(), notes.size());
   }
+  if (device_open && !notes.empty()) host_audio_sound_queued();
   if (!settings.background) wait_for_end();
   return result;
 }
