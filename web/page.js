@@ -46,9 +46,10 @@
   }
 
   // localStorage is synchronous, so saving is safe while the page unloads.
+  var exited = false;  // the file is final once the game has ended
   function saveHallOfFame() {
     var fs = Module.FS;
-    if (!fs) return;
+    if (!fs || exited) return;
     try {
       var bytes = fs.readFile(hofPath);
       if (bytes.length > 0) localStorage.setItem(storageKey, encode(bytes));
@@ -123,6 +124,7 @@
   function onExit() {
     running = false;
     saveHallOfFame();
+    exited = true;
     ended.hidden = false;
     again.focus();
   }
