@@ -9,6 +9,7 @@
 # Grindles are drawn as the game draws them; the sound is off (a crash click would hold the turn
 # until the one before has sounded, a wait the game means to take). Exits 1 if it could not run.
 set -u
+# shellcheck source=bench/session.sh
 . "$(dirname "$0")/session.sh"
 bench_build "${1:-}"
 repetitions=${2:-5}

@@ -6,21 +6,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/advance.h"
-#include "engine/main_loop.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "platform/host_headless.h"
+#include "rules/advance.h"
+#include "rules/state.h"
 
 namespace {
 
 struct Start {
   Board board;
-  int16_t player_x, player_y, grindles_left;
+  int player_x, player_y, grindles_left;
 };
 
 // count Grindles on random squares, none next to the player (who would be caught at once);
 // no more than fit beside the player.
-Start random_board(int count, int16_t px, int16_t py) {
+Start random_board(int count, int px, int py) {
   Start s{};
   s.player_x = px;
   s.player_y = py;
@@ -36,11 +36,11 @@ Start random_board(int count, int16_t px, int16_t py) {
   if (count > room) count = room;
   int placed = 0;
   while (placed < count) {
-    const int16_t x = static_cast<int16_t>(next(board_columns));
-    const int16_t y = static_cast<int16_t>(next(board_rows));
-    int16_t& cell = s.board.cells[x * board_rows + y];
-    if (cell != Empty || (std::abs(x - px) <= 1 && std::abs(y - py) <= 1)) continue;
-    cell = Grindle;
+    const int x = static_cast<int>(next(board_columns));
+    const int y = static_cast<int>(next(board_rows));
+    Cell& cell = s.board.cells[x * board_rows + y];
+    if (cell != Cell::Empty || (std::abs(x - px) <= 1 && std::abs(y - py) <= 1)) continue;
+    cell = Cell::Grindle;
     ++placed;
   }
   s.grindles_left = static_cast<int16_t>(count);
@@ -53,12 +53,12 @@ void put_back(const Start& s) {
   game.player_y = game.prev_y = s.player_y;
   game.grindles_left = s.grindles_left;
   game.score = 0;
-  game.mode = Normal;
+  game.mode = Mode::Normal;
 }
 
 // One turn from the start of a level: the first turn of a level has the most Grindles and,
 // on a crowded board, the most crashes.
-void advance(benchmark::State& state, int16_t px, int16_t py) {
+void advance(benchmark::State& state, int px, int py) {
   const int count = static_cast<int>(state.range(0));
   const Start start = random_board(count, px, py);
   int crashed = 0;
@@ -93,7 +93,7 @@ BENCHMARK(BM_RestoreOnly)->Arg(640);
 
 int main(int argc, char** argv) {
   headless_reset();
-  if (startup() != 0) return 1;
+  if (game_startup() != 0) return 1;
   game.quiet = 1;  // a crash click would hold the turn until the one before has sounded
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -9,6 +9,7 @@
 # The backdrop's colour drift goes on meanwhile, as it does for a player: a few presents a
 # second. Exits 1 if the game could not be measured.
 set -u
+# shellcheck source=bench/session.sh
 . "$(dirname "$0")/session.sh"
 bench_build "${1:-}"
 seconds=${2:-20}

@@ -13,6 +13,7 @@
 # X server). Also shown: the same from just before xdotool started, an upper bound that adds
 # xdotool's own start-up and the X server's delivery. Exits 1 if no key could be measured.
 set -u
+# shellcheck source=bench/session.sh
 . "$(dirname "$0")/session.sh"
 bench_build "${1:-}"
 keys=${2:-40}

@@ -8,6 +8,7 @@
 # screen is Xvfb's 1024 x 768). Read at the end, before SIGTERM: VmHWM, the peak of the
 # resident set, from /proc/<pid>/status. Exits 1 if the game could not be measured.
 set -u
+# shellcheck source=bench/session.sh
 . "$(dirname "$0")/session.sh"
 bench_build "${1:-}"
 bench_session

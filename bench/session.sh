@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Shared by the measurement scripts (sourced, not run): the build to measure, a private X
 # server, the real game started with its timing trace, and that trace read back.
 #
@@ -92,6 +93,7 @@ bench_session() {
     command -v $tool >/dev/null 2>&1 || bench_fail "needs $tool (apt-get install xvfb xdotool)"
   done
   work=$(mktemp -d)
+  # shellcheck source=tests/realwindow/xvfb_session.sh
   . "$bench_root/tests/realwindow/xvfb_session.sh"
   trap bench_cleanup EXIT
   trap 'exit 1' INT TERM

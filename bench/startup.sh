@@ -14,6 +14,7 @@
 # first frame (sound, the picture files, the drawing), and the whole from the host clock's
 # origin, taken as the program is initialised. Exits 1 if a start could not be measured.
 set -u
+# shellcheck source=bench/session.sh
 . "$(dirname "$0")/session.sh"
 bench_build "${1:-}"
 runs=${2:-5}

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/state.h"
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
+#include "rules/state.h"
 
 namespace {
 

@@ -1,3 +1,10 @@
-#include "engine/main_loop.h"
+#include "command_line.h"
+#include "game/main_loop.h"
+#include "platform/host.h"
 
-int main() { return skrandel_main(); }
+int main(int argc, char** argv) {
+  const CommandLine command = parse_command_line(argc, argv);
+  if (command.action != CommandAction::Play) return answer_command_line(command, stdout, stderr);
+  host_set_window_options(command.window);
+  return skrandel_main();
+}

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/gfx.h"
 #include "platform/png_write.h"
 

@@ -2,6 +2,6 @@
 // is forced: that is what tells the page (Module.onExit) to save and offer another game.
 #include <emscripten.h>
 
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 
 int main() { emscripten_force_exit(skrandel_main()); }

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/state.h"
 #include "platform/host.h"
+#include "rules/state.h"
 
 HallOfFame hof;
 

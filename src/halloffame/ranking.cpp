@@ -1,10 +1,11 @@
 #include "halloffame/ranking.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "halloffame/hof_file.h"
 
-int16_t hof_insert(int16_t level, int32_t score) {
+int hof_insert(int level, int score) {
   // Only the mean and the count are kept, so the sum is rounded to single before the division.
   const double sum = static_cast<double>(hof.games_played) * hof.average_score + score;
   hof.average_score = static_cast<float>(sum);
@@ -19,10 +20,10 @@ int16_t hof_insert(int16_t level, int32_t score) {
   for (int i = 9; i > place; --i) hof.entries[i] = hof.entries[i - 1];
   HofEntry& entry = hof.entries[place];
   entry.score = score;
-  entry.level = level;
+  entry.level = static_cast<int16_t>(level);  // the file keeps 16 bits
   std::memset(entry.name, 0, sizeof entry.name);
   std::memcpy(entry.name, hof.last_name, strnlen(hof.last_name, 30));
-  return static_cast<int16_t>(place + 1);
+  return place + 1;
 }
 
 double hof_average_high_score() {

@@ -58,13 +58,6 @@ Keyboard keyboard;
 
 bool key_available() { return keyboard.pending_scan >= 0 || keyboard.count > 0; }
 
-// --- VGA ---------------------------------------------------------------------------------
-
-// The presented colour n is always palette entry n; these registers hold what the program
-// asked for, so identity is the only mapping the host ever shows.
-std::array<uint8_t, 16> attribute_registers{};
-uint8_t colour_select = 0;
-
 // --- timer -------------------------------------------------------------------------------
 
 void system_tick() {}  // the system's own handler at the bottom of the chain
@@ -161,12 +154,9 @@ int16_t kbd_read_key() {
   return static_cast<int16_t>(code & 0xFF);
 }
 
-void vga_identity_attributes() {
-  for (size_t i = 0; i < attribute_registers.size(); ++i) {
-    attribute_registers[i] = static_cast<uint8_t>(i);
-  }
-  colour_select = 0;
-}
+// The presented colour n is always palette entry n: identity is the only mapping the host
+// ever shows, so there is nothing to set.
+void vga_identity_attributes() {}
 
 void vga_set_dac_block(const uint8_t (*table)[3], int16_t first, int16_t count) {
   if (!table) return;

@@ -130,6 +130,8 @@ int16_t snd_remaining(int16_t voice_number) {
   return left > 0 ? static_cast<int16_t>(std::min(left, 32767)) : int16_t{-1};
 }
 
+void snd_reset_settings() { settings = MusicSettings{}; }
+
 int16_t snd_play_music(const char* music, int16_t times) {
   if (!opened) return snd_not_open;
   if (music == nullptr || times < 1) return snd_bad_argument;

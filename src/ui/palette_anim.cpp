@@ -1,8 +1,10 @@
 #include "ui/palette_anim.h"
 
-#include "engine/state.h"
 #include "platform/gfx.h"
 #include "platform/services.h"
+#include "rules/state.h"
+#include "ui/draw.h"
+#include "ui/vocabulary.h"
 
 DriftState drift;
 FlashState flash = {0, 42};
@@ -14,17 +16,20 @@ TickHandler flash_previous = nullptr;
 bool drift_installed = false;
 bool flash_installed = false;
 
-void drift_component(int16_t& value, int16_t direction, bool moves, int16_t step) {
-  if (moves) value = static_cast<int16_t>(direction != 0 ? value + step : value - step);
+constexpr int lowest_component = 10;
+constexpr int highest_component = 53;
+
+void drift_component(int16_t& value, int16_t direction, bool moves, int step) {
+  if (moves) value = to_kit(direction != 0 ? value + step : value - step);
 }
 
 void bounce(int16_t& value, int16_t& direction) {
-  if (value < 10) {
-    direction = static_cast<int16_t>(~direction);
-    value = 10;
-  } else if (value > 53) {
-    direction = static_cast<int16_t>(~direction);
-    value = 53;
+  if (value < lowest_component) {
+    direction = to_kit(~direction);
+    value = lowest_component;
+  } else if (value > highest_component) {
+    direction = to_kit(~direction);
+    value = highest_component;
   }
 }
 
@@ -33,8 +38,8 @@ void bounce(int16_t& value, int16_t& direction) {
 void drift_start() {
   // Installing twice would chain the hook to itself.
   if (drift_installed) return;
-  gfx_get_palette_entry(1, &drift.red, &drift.green, &drift.blue);
-  gfx_set_palette_entry(9, drift.red, drift.green, drift.blue);
+  gfx_get_palette_entry(colour::blue, &drift.red, &drift.green, &drift.blue);
+  gfx_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
   drift.red_dir = 0;
   drift.green_dir = -1;
   drift.blue_dir = 0;
@@ -47,15 +52,14 @@ void drift_start() {
 void drift_tick() {
   ++drift.counter;
   if (drift.counter & 4) {
-    const uint16_t n = random_below(0x7FFF);
-    drift.counter = n;
+    const int n = random_below(0x7FFF);
     drift_component(drift.red, drift.red_dir, (n & 4) != 0, 2);
     drift_component(drift.green, drift.green_dir, (n & 8) != 0, 2);
     drift_component(drift.blue, drift.blue_dir, (n & 32) != 0, 4);
     bounce(drift.red, drift.red_dir);
     bounce(drift.green, drift.green_dir);
     bounce(drift.blue, drift.blue_dir);
-    gfx_set_palette_entry(9, drift.red, drift.green, drift.blue);
+    gfx_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
     drift.counter = 0;
   }
   if (drift_previous != nullptr) drift_previous();
@@ -70,7 +74,7 @@ void drift_stop() {
 void flash_start() {
   if (flash_installed) return;
   flash_previous = timer_get_vector();
-  gfx_set_palette_entry(1, 63, 63, 63);
+  gfx_set_palette_entry(colour::blue, 63, 63, 63);
   timer_set_vector(flash_tick);
   flash_installed = true;
 }
@@ -79,8 +83,8 @@ void flash_tick() {
   ++flash.counter;
   if (flash.counter & 4) {
     flash.level ^= 0x15;
-    gfx_set_palette_entry(1, static_cast<int16_t>(flash.level), static_cast<int16_t>(flash.level),
-                          static_cast<int16_t>(flash.level));
+    const int16_t level = to_kit(flash.level);
+    gfx_set_palette_entry(colour::blue, level, level, level);
     flash.counter = 0;
   }
   if (flash_previous != nullptr) flash_previous();
@@ -91,5 +95,5 @@ void flash_stop() {
     timer_set_vector(flash_previous);
     flash_installed = false;
   }
-  gfx_set_palette_entry(1, 0, 0, 42);
+  gfx_set_palette_entry(colour::blue, 0, 0, 42);
 }

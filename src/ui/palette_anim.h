@@ -3,13 +3,13 @@
 #include <cstdint>
 
 struct DriftState {
-  uint16_t counter;
+  int counter;
   int16_t red, green, blue;
   int16_t red_dir, green_dir, blue_dir;  // 0 falling, -1 rising
 };
 struct FlashState {
-  uint16_t counter;  // 0 at load only
-  uint16_t level;    // 42 at load only
+  int counter;  // 0 at load only
+  int level;    // 42 at load only
 };
 extern DriftState drift;
 extern FlashState flash;

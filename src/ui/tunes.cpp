@@ -1,9 +1,9 @@
 #include "ui/tunes.h"
 
-#include "engine/state.h"
 #include "platform/snd.h"
+#include "rules/state.h"
 
-const char* const tune_table[5] = {
+const char* const tune_table[tune_count] = {
     "MB mn t255 O1 C64",
     "mb mn t150 o1 l2 aa l8 a l2 a o2 l3 c o1 l8 b l4 b a a a- a..",
     "MB mn t140 O3 L16 G >C E G4 E G1",
@@ -11,7 +11,10 @@ const char* const tune_table[5] = {
     "MB MN T255 L2 A L2 A L4 G F+ L2 F+ L4 F F+ L1 F+",
 };
 
-void tune_cue(int16_t k) {
-  if (k < 0 || k > 4) return;
-  if (game.quiet == 0) snd_play_music(tune_table[k], 1);
+void tune_cue(Tune tune) {
+  const int k = static_cast<int>(tune);
+  if (k < 0 || k >= tune_count) return;
+  if (game.quiet) return;
+  snd_reset_settings();  // a tune that names no octave must not take the last tune's
+  snd_play_music(tune_table[k], 1);
 }

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "platform/gfx.h"
 #include "platform/poll.h"
 #include "platform/services.h"
+#include "ui/draw.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -13,53 +14,54 @@ const char* const caption_labels[1] = {"Game:zombrin"};
 const char* const aid_labels[4] = {"Last Stand", "One-to-one", "Sonicdriver", "Teleport"};
 const char* const pad_labels[9] = {"", "", "", "", "", "", "", "", ""};
 
-Rect cell_rect(const ButtonGroup& g, int16_t col, int16_t row) {
-  Rect r;
-  r.x1 = static_cast<int16_t>(g.bounds.x1 + col * g.cell_width);
-  r.y1 = static_cast<int16_t>(g.bounds.y1 + row * g.cell_height);
-  r.x2 = static_cast<int16_t>(r.x1 + g.cell_width - 1);
-  r.y2 = static_cast<int16_t>(r.y1 + g.cell_height - 1);
-  return r;
+constexpr int nominal_glyph_width = 8;
+
+Rect cell_rect(const ButtonGroup& g, int col, int row) {
+  const int x1 = g.bounds.x1 + col * g.cell_width;
+  const int y1 = g.bounds.y1 + row * g.cell_height;
+  return {x1, y1, x1 + g.cell_width - 1, y1 + g.cell_height - 1};
 }
 
-Rect cell_of_index(const ButtonGroup& g, int16_t index) {
-  return cell_rect(g, static_cast<int16_t>(index % g.columns),
-                   static_cast<int16_t>(index / g.columns));
+Rect cell_of_index(const ButtonGroup& g, int index) {
+  return cell_rect(g, index % g.columns, index / g.columns);
 }
 
-void lay_out(ButtonGroup& g, int16_t x, int16_t y) {
+void lay_out(ButtonGroup& g, int x, int y) {
   if (g.bounds.x1 != -1) return;
-  g.bounds.x1 = x;
-  g.bounds.y1 = y;
-  g.bounds.x2 = static_cast<int16_t>(x + g.columns * g.cell_width - 1);
-  g.bounds.y2 = static_cast<int16_t>(y + g.rows * g.cell_height - 1);
+  g.bounds = {x, y, x + g.columns * g.cell_width - 1, y + g.rows * g.cell_height - 1};
 }
 
-// The label's anchor: centred by the nominal 8-pixel width of its glyphs.
-void label_point(const ButtonGroup& g, const Rect& cell, const char* label, int16_t& x,
-                 int16_t& y) {
-  const int16_t n = static_cast<int16_t>(std::strlen(label));
-  x = static_cast<int16_t>(cell.x1 + (g.cell_width >> 1) - 4 * n);
-  y = static_cast<int16_t>(cell.y1 + (g.cell_height >> 1) + 2);
+// The label's anchor: centred by the nominal width of its glyphs.
+void label_point(const ButtonGroup& g, const Rect& cell, const char* label, int& x, int& y) {
+  const int n = static_cast<int>(std::strlen(label));
+  x = cell.x1 + (g.cell_width >> 1) - nominal_glyph_width / 2 * n;
+  y = cell.y1 + (g.cell_height >> 1) + 2;
 }
 
-void draw_hot_label(int16_t x, int16_t y, const char* label) {
+// The first letter is the hot key: light red, raised above the rest.
+void draw_hot_label(int x, int y, const char* label) {
   if (label[0] == '\0') return;
   const char first[2] = {label[0], '\0'};
   const char* rest = label + 1;
 
-  gfx_set_color(8);
-  gfx_move_to(x, y);
+  gfx_set_color(colour::shadow);
+  move_to(x, y);
   gfx_out_text(first);
-  gfx_move_by(2, 0);
+  move_by(2, 0);
   if (rest[0] != '\0') gfx_out_text(rest);
 
-  gfx_move_to(static_cast<int16_t>(x - 1), static_cast<int16_t>(y - 3));
-  gfx_set_color(12);
+  move_to(x - 1, y - 3);
+  gfx_set_color(colour::light_red);
   gfx_out_text(first);
-  gfx_move_by(3, 1);
-  gfx_set_color(15);
+  move_by(3, 1);
+  gfx_set_color(colour::white);
   if (rest[0] != '\0') gfx_out_text(rest);
+}
+
+// The button under the pointer.
+void pointed_cell(const ButtonGroup& g, int& col, int& row) {
+  col = (mouse_x - g.bounds.x1) / g.cell_width;
+  row = (mouse_y - g.bounds.y1) / g.cell_height;
 }
 
 }  // namespace
@@ -69,121 +71,124 @@ ButtonGroup caption_group = {{-1, 0, 0, 0}, 1, 1, 120, 25, 0, caption_labels};
 ButtonGroup aid_group = {{-1, 0, 0, 0}, 1, 4, 120, 25, 0, aid_labels};
 ButtonGroup pad_group = {{-1, 0, 0, 0}, 3, 3, 40, 40, 0, pad_labels};
 
-void draw_bevel(const Rect& r, int16_t width, int16_t raised) {
-  const int16_t light = raised ? 15 : 8;
-  const int16_t dark = raised ? 8 : 15;
+void draw_bevel(const Rect& r, int width, Bevel bevel) {
+  const bool raised = bevel == Bevel::Raised;
+  const int16_t light = raised ? colour::white : colour::shadow;
+  const int16_t dark = raised ? colour::shadow : colour::white;
   const int16_t saved_color = gfx_get_color();
-  if (mouse_present) mouse_hide();
-  for (int16_t i = 0; i < width; ++i) {
-    gfx_set_color(light);
-    gfx_move_to(static_cast<int16_t>(r.x1 + i), static_cast<int16_t>(r.y2 - i));
-    gfx_line_to(static_cast<int16_t>(r.x1 + i), static_cast<int16_t>(r.y1 + i));
-    gfx_line_to(static_cast<int16_t>(r.x2 - i), static_cast<int16_t>(r.y1 + i));
-    gfx_set_color(dark);
-    gfx_move_to(static_cast<int16_t>(r.x2 - i), static_cast<int16_t>(r.y1 + i + 1));
-    gfx_line_to(static_cast<int16_t>(r.x2 - i), static_cast<int16_t>(r.y2 - i));
-    gfx_line_to(static_cast<int16_t>(r.x1 + i + 1), static_cast<int16_t>(r.y2 - i));
+  {
+    const PointerHidden hidden;
+    for (int i = 0; i < width; ++i) {
+      gfx_set_color(light);
+      move_to(r.x1 + i, r.y2 - i);
+      line_to(r.x1 + i, r.y1 + i);
+      line_to(r.x2 - i, r.y1 + i);
+      gfx_set_color(dark);
+      move_to(r.x2 - i, r.y1 + i + 1);
+      line_to(r.x2 - i, r.y2 - i);
+      line_to(r.x1 + i + 1, r.y2 - i);
+    }
   }
-  if (mouse_present) mouse_show();
   gfx_set_color(saved_color);
 }
 
-void group_draw(ButtonGroup& g, int16_t x, int16_t y) {
+void group_draw(ButtonGroup& g, int x, int y) {
   lay_out(g, x, y);
-  gfx_rect(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2, 2);
+  fill_box(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2);
   g.latched = 0;
-  gfx_set_text_align(1, 2);
-  for (int16_t row = 0; row < g.rows; ++row) {
-    for (int16_t col = 0; col < g.columns; ++col) {
+  gfx_set_text_align(align::start, align::centre);
+  for (int row = 0; row < g.rows; ++row) {
+    for (int col = 0; col < g.columns; ++col) {
       const Rect cell = cell_rect(g, col, row);
       const char* label = g.labels[col + row * g.columns];
-      draw_bevel(cell, 1, 1);
-      int16_t lx, ly;
+      draw_bevel(cell, 1, Bevel::Raised);
+      int lx = 0, ly = 0;
       label_point(g, cell, label, lx, ly);
       draw_hot_label(lx, ly, label);
     }
   }
-  gfx_set_color(15);
-  gfx_set_text_align(1, 2);
+  gfx_set_color(colour::white);
+  gfx_set_text_align(align::start, align::centre);
 }
 
-void group_draw_plain(ButtonGroup& g, int16_t x, int16_t y) {
+void group_draw_plain(ButtonGroup& g, int x, int y) {
   lay_out(g, x, y);
-  gfx_rect(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2, 2);
-  gfx_set_text_align(2, 2);
-  for (int16_t row = 0; row < g.rows; ++row) {
-    for (int16_t col = 0; col < g.columns; ++col) {
+  fill_box(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2);
+  gfx_set_text_align(align::centre, align::centre);
+  for (int row = 0; row < g.rows; ++row) {
+    for (int col = 0; col < g.columns; ++col) {
       const Rect cell = cell_rect(g, col, row);
-      draw_bevel(cell, 1, 1);
-      gfx_move_to(static_cast<int16_t>(cell.x1 + (g.cell_width >> 1)),
-                  static_cast<int16_t>(cell.y1 + (g.cell_height >> 1)));
+      draw_bevel(cell, 1, Bevel::Raised);
+      move_to(cell.x1 + (g.cell_width >> 1), cell.y1 + (g.cell_height >> 1));
       const char* label = g.labels[col + row * g.columns];
       if (label[0] != '\0') gfx_out_text(label);
     }
   }
-  gfx_set_text_align(1, 2);
+  gfx_set_text_align(align::start, align::centre);
 }
 
-void group_draw_button(ButtonGroup& g, int16_t index, int16_t down) {
-  gfx_set_fill(0, down ? 5 : 7, 0);
-  gfx_set_text_align(1, 2);
+void group_draw_button(ButtonGroup& g, int index, Press press) {
+  const bool down = press == Press::Down;
+  gfx_set_fill(fill::solid, down ? colour::pressed : colour::panel, fill::opaque);
+  gfx_set_text_align(align::start, align::centre);
   const Rect cell = cell_of_index(g, index);
   const char* label = g.labels[index];
-  int16_t x, y;
+  int x = 0, y = 0;
   label_point(g, cell, label, x, y);
-  gfx_move_to(x, y);
-  gfx_set_color(8);
-  if (mouse_present) mouse_hide();
-  gfx_rect(cell.x1, cell.y1, cell.x2, cell.y2, 2);
-  draw_hot_label(x, y, label);
-  draw_bevel(cell, 1, down ? 0 : 1);
-  if (mouse_present) mouse_show();
-  gfx_set_fill(0, 3, 0);
-  gfx_set_color(15);
-}
-
-void group_set_latch(ButtonGroup& g, int16_t index, int16_t on) {
-  if (on) {
-    g.latched = static_cast<uint16_t>(g.latched | (1u << index));
-  } else {
-    g.latched = static_cast<uint16_t>(g.latched & ~(1u << index));
+  move_to(x, y);
+  gfx_set_color(colour::shadow);
+  {
+    const PointerHidden hidden;
+    fill_box(cell.x1, cell.y1, cell.x2, cell.y2);
+    draw_hot_label(x, y, label);
+    draw_bevel(cell, 1, down ? Bevel::Sunken : Bevel::Raised);
   }
-  group_draw_button(g, index, on);
+  gfx_set_fill(fill::solid, colour::board, fill::opaque);
+  gfx_set_color(colour::white);
 }
 
-int16_t pointer_in_rect(const Rect& r) {
-  return (r.x1 <= mouse_x && mouse_x <= r.x2 && r.y1 <= mouse_y && mouse_y <= r.y2) ? 1 : 0;
+void group_set_latch(ButtonGroup& g, int index, bool on) {
+  if (on) {
+    g.latched |= 1 << index;
+  } else {
+    g.latched &= ~(1 << index);
+  }
+  group_draw_button(g, index, on ? Press::Down : Press::Up);
+}
+
+bool pointer_in_rect(const Rect& r) {
+  return r.x1 <= mouse_x && mouse_x <= r.x2 && r.y1 <= mouse_y && mouse_y <= r.y2;
 }
 
 // Followed until the button is let go or the pointer leaves r (mouse_state yields to the host
 // while nothing changes). A quit request cancels the press.
-int16_t track_pointer(const Rect& r, int16_t mask) {
+bool track_pointer(const Rect& r, int mask) {
   for (;;) {
-    const int16_t buttons = mouse_state();
+    const int buttons = mouse_state();
     if ((buttons & mask) == 0 || !pointer_in_rect(r)) break;
-    if (kit_quit_requested()) return 0;
+    if (kit_quit_requested()) return false;
   }
   return pointer_in_rect(r);
 }
 
-int16_t group_press_bevel(ButtonGroup& g) {
-  const int16_t col = static_cast<int16_t>((mouse_x - g.bounds.x1) / g.cell_width);
-  const int16_t row = static_cast<int16_t>((mouse_y - g.bounds.y1) / g.cell_height);
+int group_press_bevel(ButtonGroup& g) {
+  int col = 0, row = 0;
+  pointed_cell(g, col, row);
   const Rect cell = cell_rect(g, col, row);
-  draw_bevel(cell, 1, 0);
-  const int16_t inside = track_pointer(cell, 1);
-  draw_bevel(cell, 1, 1);
-  return inside == 1 ? static_cast<int16_t>(col + row * g.columns) : -1;
+  draw_bevel(cell, 1, Bevel::Sunken);
+  const bool inside = track_pointer(cell, left_button);
+  draw_bevel(cell, 1, Bevel::Raised);
+  return inside ? col + row * g.columns : -1;
 }
 
-int16_t group_press(ButtonGroup& g) {
-  const int16_t col = static_cast<int16_t>((mouse_x - g.bounds.x1) / g.cell_width);
-  const int16_t row = static_cast<int16_t>((mouse_y - g.bounds.y1) / g.cell_height);
+int group_press(ButtonGroup& g) {
+  int col = 0, row = 0;
+  pointed_cell(g, col, row);
   const Rect cell = cell_rect(g, col, row);
-  const int16_t i = static_cast<int16_t>(col + row * g.columns);
-  const bool latched = (g.latched >> i) & 1u;
-  if (!latched) group_draw_button(g, i, 1);
-  const int16_t inside = track_pointer(cell, 1);
-  if (!latched && inside == 0) group_draw_button(g, i, 0);
-  return inside == 1 ? i : -1;
+  const int i = col + row * g.columns;
+  const bool latched = ((g.latched >> i) & 1) != 0;
+  if (!latched) group_draw_button(g, i, Press::Down);
+  const bool inside = track_pointer(cell, left_button);
+  if (!latched && !inside) group_draw_button(g, i, Press::Up);
+  return inside ? i : -1;
 }

@@ -1,18 +1,17 @@
 // Bevelled frames and the push-button groups of the side panel.
 #pragma once
-#include <cstdint>
 
 struct Rect {
-  int16_t x1, y1, x2, y2;  // both corners included
+  int x1, y1, x2, y2;  // both corners included
 };
 
 struct ButtonGroup {
   Rect bounds;  // x1 of -1: not laid out yet
-  int16_t columns;
-  int16_t rows;
-  int16_t cell_width;
-  int16_t cell_height;
-  uint16_t latched;
+  int columns;
+  int rows;
+  int cell_width;
+  int cell_height;
+  int latched;  // one bit per button held down by the game
   const char* const* labels;
 };
 
@@ -21,12 +20,21 @@ extern ButtonGroup caption_group;
 extern ButtonGroup aid_group;
 extern ButtonGroup pad_group;
 
-void draw_bevel(const Rect& r, int16_t width, int16_t raised);
-void group_draw(ButtonGroup& g, int16_t x, int16_t y);
-void group_draw_plain(ButtonGroup& g, int16_t x, int16_t y);
-void group_draw_button(ButtonGroup& g, int16_t index, int16_t down);
-void group_set_latch(ButtonGroup& g, int16_t index, int16_t on);
-int16_t pointer_in_rect(const Rect& r);
-int16_t track_pointer(const Rect& r, int16_t mask);
-int16_t group_press(ButtonGroup& g);
-int16_t group_press_bevel(ButtonGroup& g);
+// The buttons of the command group, in their order.
+namespace command_button {
+constexpr int about = 0, exit = 1, best = 2, new_game = 3, card = 4, quiet = 5;
+}
+
+enum class Bevel { Sunken = 0, Raised = 1 };
+enum class Press { Up = 0, Down = 1 };
+
+void draw_bevel(const Rect& r, int width, Bevel bevel);
+void group_draw(ButtonGroup& g, int x, int y);
+void group_draw_plain(ButtonGroup& g, int x, int y);
+void group_draw_button(ButtonGroup& g, int index, Press press);
+void group_set_latch(ButtonGroup& g, int index, bool on);
+bool pointer_in_rect(const Rect& r);
+// Follows the pointer while the buttons of mask are held; true when it ends inside r.
+bool track_pointer(const Rect& r, int mask);
+int group_press(ButtonGroup& g);  // the button pressed and let go on, or -1
+int group_press_bevel(ButtonGroup& g);

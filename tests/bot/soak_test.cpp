@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
-#include "engine/main_loop.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "platform/host_headless.h"
 #include "platform/snd.h"
+#include "rules/state.h"
+#include "screens/main_screen.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -24,7 +24,7 @@ struct Soak {
   int games_wanted = 0;
   int games_seen = 0;
   int steps = 0;
-  int16_t last_level = 0;
+  int last_level = 0;
   int32_t last_score = 0;
   int mismatch_steps = 0;
   std::string hof_path;
@@ -44,9 +44,9 @@ void fail(const std::string& what) {
 
 int grindles_on_board() {
   int count = 0;
-  for (int16_t cell : board.cells) {
-    if (cell == Grindle) ++count;
-    if (cell < Empty || cell > Grindle) fail("a drawing-only code on the board");
+  for (Cell cell : board.cells) {
+    if (cell == Cell::Grindle) ++count;
+    if (cell < Cell::Empty || cell > Cell::Grindle) fail("a drawing-only code on the board");
   }
   return count;
 }
@@ -74,19 +74,19 @@ int safest_step() {
   for (int k = 0; k < 9; ++k) {
     const int x = game.player_x + dx[k], y = game.player_y + dy[k];
     if (!on_board(x, y)) continue;
-    const int16_t target = cell_at(static_cast<int16_t>(x), static_cast<int16_t>(y));
-    if (target == Grindle) continue;
-    if (target == Heap) {
+    const Cell target = cell_at(x, y);
+    if (target == Cell::Grindle) continue;
+    if (target == Cell::Heap) {
       const int bx = x + dx[k], by = y + dy[k];
       if ((dx[k] == 0 && dy[k] == 0) || !on_board(bx, by) ||
-          cell_at(static_cast<int16_t>(bx), static_cast<int16_t>(by)) != Empty) {
+          cell_at(static_cast<int16_t>(bx), static_cast<int16_t>(by)) != Cell::Empty) {
         continue;
       }
     }
     int nearest = 1000, close = 0;
     for (int gx = 0; gx < board_columns; ++gx) {
       for (int gy = 0; gy < board_rows; ++gy) {
-        if (cell_at(static_cast<int16_t>(gx), static_cast<int16_t>(gy)) != Grindle) continue;
+        if (cell_at(static_cast<int16_t>(gx), static_cast<int16_t>(gy)) != Cell::Grindle) continue;
         const int d = std::max(std::abs(gx - x), std::abs(gy - y));
         nearest = std::min(nearest, d);
         if (d <= 2) ++close;
@@ -97,7 +97,7 @@ int safest_step() {
     for (int hx = x - 1; hx <= x + 1; ++hx) {
       for (int hy = y - 1; hy <= y + 1; ++hy) {
         if (on_board(hx, hy) &&
-            cell_at(static_cast<int16_t>(hx), static_cast<int16_t>(hy)) == Heap) {
+            cell_at(static_cast<int16_t>(hx), static_cast<int16_t>(hy)) == Cell::Heap) {
           ++heaps;
         }
       }
@@ -136,12 +136,12 @@ void bot_step() {
   // A crash click waiting for the tune before it sits between the board change and the
   // count's update, so only a difference that lasts into the next step is a fault.
   const int on_board_now = grindles_on_board();
-  const bool scoring = game.mode == SonicBlast || snd_remaining(1) >= 0;
+  const bool scoring = game.mode == Mode::SonicBlast || snd_remaining(1) >= 0;
   if (game.level > 0 && !scoring && on_board_now != game.grindles_left) {
     if (soak.mismatch_steps++ > 0) {
       fail("Grindles on the board (" + std::to_string(on_board_now) +
            ") differ from grindles_left (" + std::to_string(game.grindles_left) + "), mode " +
-           std::to_string(game.mode) + ", level " + std::to_string(game.level));
+           std::to_string(static_cast<int>(game.mode)) + ", level " + std::to_string(game.level));
     }
   } else {
     soak.mismatch_steps = 0;

@@ -7,10 +7,10 @@
 #include <tuple>
 
 #include "card_test_support.h"
-#include "cards/cards.h"
 #include "halloffame/hof_file.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
+#include "screens/cards.h"
 
 namespace {
 
@@ -124,6 +124,34 @@ const Expected about_lines[] = {
     {24, 432, "Survived level bonus     100 * level points.", 15},
 };
 
+// What the credits say the game is: a game of its own in the DOS style.
+const Expected about_version_lines[] = {
+    {24, 181, "This is version ", 15},
+    {152, 181, "1.3", 8},
+    {176, 181, " of ", 15},
+    {208, 181, "Skrandel", 8},
+    {272, 181, ", a game in the", 15},
+    {24, 191, "DOS", 8},
+    {48, 191, " style: ", 15},
+    {112, 191, "16 colours", 8},
+    {192, 191, ", a ", 15},
+    {224, 191, "mouse", 8},
+    {264, 191, " and the ", 15},
+    {336, 191, "PC speaker", 8},
+    {24, 201, "on a ", 15},
+    {64, 201, "640 x 480", 8},
+    {136, 201, " screen, with its own rules, board and", 15},
+    {24, 211, "tunes, in a window of its own.", 15},
+};
+
+TEST(AboutCard, CreditsCallItAGameInTheDosStyle) {
+  prepare_screen(false);
+  const Screen s = show_card(0, 0);
+  for (const Expected& e : about_version_lines) {
+    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, 3, e.text, e.color, 3)) << e.text;
+  }
+}
+
 TEST(AboutCard, EveryLineInItsPlaceFontAndColour) {
   prepare_screen(false);
   const Screen s = show_card(0, 0);
@@ -190,7 +218,7 @@ TEST_P(CardKitState, LeavesThePlayDefaults) {
   prepare_screen(false);
   fill_board_area();
   gfx_set_fill(0, 9, 0);
-  draw_card(static_cast<int16_t>(card), 0);
+  draw_card(static_cast<Card>(card), 0);
   EXPECT_EQ(gfx_get_color(), card == 0 ? 15 : 4);
   if (card == 2) {
     gfx_rect(600, 470, 603, 473, 2);
@@ -218,7 +246,7 @@ TEST_P(BestCard, PassesItsPlaceOn) {
   }
   fill_board_area();
   headless_key(50, 13);  // ends the name entry that a place starts
-  draw_card(1, static_cast<int16_t>(place));
+  draw_card(Card::Best, place);
   const Screen s = capture();
   auto white_in_row = [&s](int row) {
     const int y = 104 + 25 * row;

@@ -4,14 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "cards/cards.h"
-#include "engine/main_loop.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/services.h"
+#include "rules/state.h"
+#include "screens/board_render.h"
+#include "screens/cards.h"
+#include "screens/main_screen.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void prepare_screen(bool icons) {
     mouse_set_x_range(0, 639);
     mouse_set_y_range(0, 479);
   }
+  set_report(&screen_report());  // as start-up does: the rules' changes reach the screen
   draw_main_screen();
   game.icons_loaded = 0;
   if (icons) {
@@ -124,8 +126,8 @@ void prepare_screen(bool icons) {
 
 void fill_board_area() {
   gfx_set_fill(0, 3, 0);
-  gfx_rect(board_frame.x1, board_frame.y1, static_cast<int16_t>(board_frame.x2 + 1),
-           static_cast<int16_t>(board_frame.y2 + 1), 2);
+  gfx_rect(static_cast<int16_t>(board_frame.x1), static_cast<int16_t>(board_frame.y1),
+           static_cast<int16_t>(board_frame.x2 + 1), static_cast<int16_t>(board_frame.y2 + 1), 2);
 }
 
 Screen show_card(int16_t card, int16_t place) {
@@ -138,7 +140,7 @@ Screen show_card(int16_t card, int16_t place) {
     }
   });
   headless_key(50, 'x');
-  open_card(card, place);
+  open_card(static_cast<Card>(card), place);
   return shown;
 }
 

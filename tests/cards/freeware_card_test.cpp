@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "card_test_support.h"
-#include "cards/cards.h"
 #include "platform/gfx.h"
+#include "screens/cards.h"
 
 namespace {
 

@@ -10,23 +10,25 @@
 #include <vector>
 
 #include "card_test_support.h"
-#include "cards/cards.h"
-#include "engine/board_render.h"
-#include "engine/level.h"
-#include "engine/main_loop.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/poll.h"
 #include "platform/services.h"
+#include "rules/level.h"
+#include "rules/state.h"
+#include "screens/board_render.h"
+#include "screens/cards.h"
 
 namespace {
 
 struct DrawnCell {
-  int16_t x, y, code, absolute;
+  int x, y;
+  Picture code;
+  bool absolute;
 };
 std::vector<DrawnCell> drawn;
-void record_cell(int16_t x, int16_t y, int16_t code, int16_t absolute) {
+void record_cell(int x, int y, Picture code, bool absolute) {
   drawn.push_back({x, y, code, absolute});
 }
 
@@ -36,8 +38,8 @@ int blinks_of_player() {
   for (size_t i = 0; i + 1 < drawn.size(); ++i) {
     const DrawnCell& a = drawn[i];
     const DrawnCell& b = drawn[i + 1];
-    if (a.absolute == 0 && b.absolute == 0 && a.x == game.player_x && a.y == game.player_y &&
-        b.x == a.x && b.y == a.y && a.code == PlayerHit && b.code == Player) {
+    if (!a.absolute && !b.absolute && a.x == game.player_x && a.y == game.player_y && b.x == a.x &&
+        b.y == a.y && a.code == Picture::PlayerHit && b.code == Picture::Player) {
       ++blinks;
     }
   }
@@ -58,9 +60,9 @@ int squares_drawn() {
       const int left = 15 + 18 * x, top = 15 + 18 * y;
       const bool is_player = x == game.player_x && y == game.player_y;
       const bool empty = plain(s, left, top, left + 16, top + 16, 3);
-      if ((cell_at(x, y) != Empty || is_player) == empty) {
+      if ((cell_at(x, y) != Cell::Empty || is_player) == empty) {
         return ::testing::AssertionFailure()
-               << "square (" << x << ", " << y << ") holds " << cell_at(x, y)
+               << "square (" << x << ", " << y << ") holds " << static_cast<int>(cell_at(x, y))
                << (is_player ? " and the player" : "") << " but shows "
                << (empty ? "nothing" : "something");
       }
@@ -77,12 +79,12 @@ int face_of_command_button(const Screen& s, int index) {
   return s.at(506 + 60 * (index % 2) + 3, 130 + 25 * (index / 2) + 3);
 }
 
-class CloseInMode : public ::testing::TestWithParam<int16_t> {};
+class CloseInMode : public ::testing::TestWithParam<Mode> {};
 
 // Only the card that closes a game leaves the board to the next level; in Repeat (Shift held)
 // the board must come back like in Normal play.
 TEST_P(CloseInMode, RedrawsTheBoardUnlessTheGameIsOver) {
-  const int16_t mode = GetParam();
+  const Mode mode = GetParam();
   prepare_screen(true);
   start_game();
   start_level();
@@ -96,7 +98,7 @@ TEST_P(CloseInMode, RedrawsTheBoardUnlessTheGameIsOver) {
   EXPECT_EQ(face_of_command_button(shown, 0), 5);
   EXPECT_EQ(face_of_command_button(after, 0), 7);
   EXPECT_EQ(kbd_key_waiting(), 0);
-  if (mode == GameOver) {
+  if (mode == Mode::GameOver) {
     EXPECT_TRUE(plain(after, 14, 14, 482, 464, 3));
     EXPECT_EQ(squares_drawn(), 0);
   } else {
@@ -105,7 +107,8 @@ TEST_P(CloseInMode, RedrawsTheBoardUnlessTheGameIsOver) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CloseInMode, ::testing::Values(Normal, Repeat, GameOver));
+INSTANTIATE_TEST_SUITE_P(Modes, CloseInMode,
+                         ::testing::Values(Mode::Normal, Mode::Repeat, Mode::GameOver));
 
 TEST(OpenCard, KeysTypedBeforeAndWhileShownAreAllDiscarded) {
   prepare_screen(false);
@@ -113,16 +116,16 @@ TEST(OpenCard, KeysTypedBeforeAndWhileShownAreAllDiscarded) {
   headless_key(0, 'y');
   headless_key(0, 'z');
   kit_poll(false);
-  game.mode = GameOver;
-  open_card(2, 0);
+  game.mode = Mode::GameOver;
+  open_card(Card::Freeware, 0);
   EXPECT_EQ(kbd_key_waiting(), 0);
 }
 
 TEST(OpenCard, AQuitRequestEndsTheWait) {
   prepare_screen(false);
-  game.mode = GameOver;
+  game.mode = Mode::GameOver;
   headless_quit(100);
-  open_card(0, 0);
+  open_card(Card::About, 0);
   EXPECT_TRUE(kit_quit_requested());
 }
 
@@ -133,7 +136,7 @@ TEST(BestCardAfterAGame, WipesTheBoardForTheNextLevel) {
   start_game();
   start_level();
   game.score = 1234;
-  game.mode = GameOver;
+  game.mode = Mode::GameOver;
   Screen shown;
   headless_key(100, 13);  // the name as offered
   headless_call(100, [&shown] { shown = capture(); });
@@ -186,11 +189,11 @@ TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
   headless_reset();
 
   Board before{};
-  int16_t px = -1, py = -1, level = -1;
+  int px = -1, py = -1, level = -1;
   int32_t score = -1;
   bool in_play = false;
   headless_call(5000, [&] {
-    in_play = game.mode == Normal && game.level == 1;
+    in_play = game.mode == Mode::Normal && game.level == 1;
     before = board;
     px = game.player_x;
     py = game.player_y;
@@ -220,7 +223,7 @@ TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
     headless_mouse_button(1500, false);
   }
   Screen after;
-  int16_t mode_after = -1;
+  Mode mode_after = Mode::Quit;
   bool same_board = false;
   headless_call(3000, [&] {
     after = capture();
@@ -232,7 +235,7 @@ TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
 
   ASSERT_EQ(skrandel_main(), 0);
   ASSERT_TRUE(in_play);
-  ASSERT_EQ(game.mode, Quit);
+  ASSERT_EQ(game.mode, Mode::Quit);
 
   const char* title = card_titles[c.card];
   EXPECT_TRUE(text_shown(shown, 247 - 4 * static_cast<int>(std::strlen(title)), 22, 6, title, 14));
@@ -245,7 +248,7 @@ TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
   EXPECT_EQ(game.player_y, py);
   EXPECT_EQ(game.level, level);
   EXPECT_EQ(game.score, score);
-  EXPECT_EQ(mode_after, c.shift != 0 ? Repeat : Normal);
+  EXPECT_EQ(mode_after, c.shift != 0 ? Mode::Repeat : Mode::Normal);
 
   EXPECT_TRUE(board_shown(after));
   EXPECT_EQ(blinks_of_player(), 3);

@@ -1,18 +1,18 @@
 // The player's actions: steps at the edges, heaps, the Sonic Screwdriver, the Teleport and
 // the two automatic modes.
-#include "engine/actions.h"
+#include "rules/actions.h"
 
 #include <gtest/gtest.h>
 
 #include "chase_fixture.h"
-#include "engine/advance.h"
-#include "engine/state.h"
 #include "platform/host_headless.h"
+#include "rules/advance.h"
+#include "rules/state.h"
 #include "ui/widgets.h"
 
 namespace {
 
-using Handler = int16_t (*)();
+using Handler = bool (*)();
 
 struct Direction {
   char name;  // the keypad digit
@@ -67,46 +67,53 @@ TEST(Steps, StayAlwaysTakesTheTurn) {
 struct HeapCase {
   const char* name;
   Handler handler;
-  int16_t mode;
+  Mode mode;
   std::vector<std::string> before;
   std::vector<std::string> after;
   int16_t result;
-  int16_t mode_after;
+  Mode mode_after;
   const char* drawn;
 };
 
 // Windows with their top-left corner on square (0, 0).
 const HeapCase heap_cases[] = {
-    {"pushed right", step_right, Normal, {"..@#.."}, {"...@#."}, 1, Normal, "4,0 H"},
+    {"pushed right", step_right, Mode::Normal, {"..@#.."}, {"...@#."}, 1, Mode::Normal, "4,0 H"},
     {"pushed down-left",
      step_down_left,
-     Normal,
+     Mode::Normal,
      {"...@", "..#.", "...."},
      {"....", "..@.", ".#.."},
      1,
-     Normal,
+     Mode::Normal,
      "1,2 H"},
-    {"against the edge", step_left, Normal, {"#@.."}, {"#@.."}, 0, Normal, ""},
+    {"against the edge", step_left, Mode::Normal, {"#@.."}, {"#@.."}, 0, Mode::Normal, ""},
     {"against the top edge, diagonally",
      step_up_right,
-     Normal,
+     Mode::Normal,
      {".#..", "@..."},
      {".#..", "@..."},
      0,
-     Normal,
+     Mode::Normal,
      ""},
-    {"against another heap", step_right, Normal, {"@##."}, {"@##."}, 0, Normal, ""},
-    {"against a Grindle", step_right, Normal, {"@#G."}, {"@#G."}, 0, Normal, ""},
-    {"a Grindle in the way", step_right, Normal, {"@G.."}, {"@G.."}, 0, Normal, ""},
-    {"a repeat stops at a heap", step_right, Repeat, {"@#.."}, {"@#.."}, 0, Normal, ""},
-    {"a repeat stops at a blocked heap", step_right, Repeat, {"@##."}, {"@##."}, 0, Normal, ""},
+    {"against another heap", step_right, Mode::Normal, {"@##."}, {"@##."}, 0, Mode::Normal, ""},
+    {"against a Grindle", step_right, Mode::Normal, {"@#G."}, {"@#G."}, 0, Mode::Normal, ""},
+    {"a Grindle in the way", step_right, Mode::Normal, {"@G.."}, {"@G.."}, 0, Mode::Normal, ""},
+    {"a repeat stops at a heap", step_right, Mode::Repeat, {"@#.."}, {"@#.."}, 0, Mode::Normal, ""},
+    {"a repeat stops at a blocked heap",
+     step_right,
+     Mode::Repeat,
+     {"@##."},
+     {"@##."},
+     0,
+     Mode::Normal,
+     ""},
     {"a repeat walks on where nothing is in the way",
      step_right,
-     Repeat,
+     Mode::Repeat,
      {"@..."},
      {".@.."},
      1,
-     Repeat,
+     Mode::Repeat,
      ""},
 };
 
@@ -131,7 +138,7 @@ TEST(Sonic, DestroysTheGrindlesAroundForTwentyEach) {
   place_board(9, 9, {"G#G.", ".@G.", "...G"});
   game.sonic_count = 2;
   game.score = 5;
-  game.mode = Normal;
+  game.mode = Mode::Normal;
   record_draws();
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(cmd_sonic(), 1);
@@ -140,7 +147,7 @@ TEST(Sonic, DestroysTheGrindlesAroundForTwentyEach) {
   EXPECT_EQ(game.score, 5 + 60);
   EXPECT_EQ(game.grindles_left, 1);
   EXPECT_EQ(game.sonic_count, 1);
-  EXPECT_EQ(game.mode, Normal) << "the blast's own mode is put back";
+  EXPECT_EQ(game.mode, Mode::Normal) << "the blast's own mode is put back";
   EXPECT_EQ(drawn_text(),
             "9,9 Z  10,9 Z  11,9 Z  9,10 Z  11,10 Z  9,11 Z  10,11 Z  11,11 Z  "
             "9,9 E  10,9 H  11,9 E  9,10 E  11,10 E  9,11 E  10,11 E  11,11 E");
@@ -152,10 +159,10 @@ TEST(Sonic, InLastStandTheBlastStillScoresTwenty) {
   start_program();
   place_board(9, 9, {"G..", ".@.", "..G"});
   game.sonic_count = 1;
-  game.mode = LastStand;
+  game.mode = Mode::LastStand;
   EXPECT_EQ(cmd_sonic(), 1);
   EXPECT_EQ(game.score, 40);
-  EXPECT_EQ(game.mode, LastStand);
+  EXPECT_EQ(game.mode, Mode::LastStand);
 }
 
 TEST(Sonic, NoGrindleAroundStillCostsAScrewdriverAndFlashes) {
@@ -210,14 +217,14 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   place_board(0, 0, {});
   game.player_x = game.prev_x = px;
   game.player_y = game.prev_y = py;
-  cell_at(static_cast<int16_t>(px - 1), py) = Grindle;
-  cell_at(static_cast<int16_t>(px + 1), static_cast<int16_t>(py + 1)) = Grindle;
-  cell_at(tx, static_cast<int16_t>(ty == 0 ? 1 : ty - 1)) = Grindle;
-  cell_at(static_cast<int16_t>(px + 3), py) = Grindle;
+  cell_at(static_cast<int16_t>(px - 1), py) = Cell::Grindle;
+  cell_at(static_cast<int16_t>(px + 1), static_cast<int16_t>(py + 1)) = Cell::Grindle;
+  cell_at(tx, static_cast<int16_t>(ty == 0 ? 1 : ty - 1)) = Cell::Grindle;
+  cell_at(static_cast<int16_t>(px + 3), py) = Cell::Grindle;
   game.grindles_left = 4;
   game.first_teleport = 1;
-  game.mode = Normal;
-  group_draw_button(aid_group, 3, 1);
+  game.mode = Mode::Normal;
+  group_draw_button(aid_group, 3, Press::Down);
   record_draws();
 
   EXPECT_EQ(cmd_teleport(), 1);
@@ -228,9 +235,9 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   EXPECT_EQ(game.first_teleport, 0);
   EXPECT_EQ(game.score, 60);
   EXPECT_EQ(game.grindles_left, 1);
-  EXPECT_EQ(cell_at(static_cast<int16_t>(px + 3), py), Grindle);
-  EXPECT_EQ(cell_at(px, py), Empty);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(cell_at(static_cast<int16_t>(px + 3), py), Cell::Grindle);
+  EXPECT_EQ(cell_at(px, py), Cell::Empty);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(3), 7);
 
   // Eight flashes and eight redraws around the old square, the piece moved, the same around
@@ -240,19 +247,19 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   for (size_t i = 0; i < 16; ++i) {
     EXPECT_LE(std::abs(d[i].x - px), 1);
     EXPECT_LE(std::abs(d[i].y - py), 1);
-    EXPECT_EQ(d[i].code, i < 8 ? PlayerHit : Empty);
+    EXPECT_EQ(d[i].code, i < 8 ? Picture::PlayerHit : Picture::Empty);
   }
   EXPECT_EQ(d[16].x, px);
-  EXPECT_EQ(d[16].code, Empty);
+  EXPECT_EQ(d[16].code, Picture::Empty);
   EXPECT_EQ(d[17].x, tx);
   EXPECT_EQ(d[17].y, ty);
-  EXPECT_EQ(d[17].code, Player);
+  EXPECT_EQ(d[17].code, Picture::Player);
   size_t around_new = 0;
   for (size_t i = 18; i < d.size(); ++i) {
     if (std::abs(d[i].x - tx) <= 1 && std::abs(d[i].y - ty) <= 1) ++around_new;
   }
   EXPECT_EQ(around_new, d.size() - 18) << drawn_text();
-  EXPECT_EQ(d[18].code, PlayerHit);
+  EXPECT_EQ(d[18].code, Picture::PlayerHit);
   EXPECT_EQ(advance_grindles(), 0) << "the player survives the turn";
 }
 
@@ -268,21 +275,21 @@ TEST(Teleport, TheSecondOfALevelLandsNextToAGrindleAndIsCaught) {
   game.player_x = game.prev_x = px;
   game.player_y = game.prev_y = py;
   const int16_t gx = static_cast<int16_t>(tx == 25 ? 24 : tx + 1);
-  cell_at(gx, ty) = Grindle;
+  cell_at(gx, ty) = Cell::Grindle;
   game.grindles_left = 1;
   game.first_teleport = 0;
   record_draws();
   EXPECT_EQ(cmd_teleport(), 1);
   EXPECT_EQ(game.player_x, tx);
   EXPECT_EQ(game.player_y, ty);
-  EXPECT_EQ(cell_at(gx, ty), Grindle);
+  EXPECT_EQ(cell_at(gx, ty), Cell::Grindle);
   EXPECT_EQ(drawn_text(), std::to_string(px) + "," + std::to_string(py) + " E  " +
                               std::to_string(tx) + "," + std::to_string(ty) + " P");
   headless_call(0, [] {});
   headless_key(100, ' ');
   headless_call(10000, [] {});
   EXPECT_EQ(advance_grindles(), 1);
-  EXPECT_EQ(game.mode, GameOver);
+  EXPECT_EQ(game.mode, Mode::GameOver);
 }
 
 // The square being left is marked during the search: a draw that lands on it is passed over.
@@ -303,32 +310,32 @@ TEST(Teleport, NeverLandsWhereThePlayerStands) {
   EXPECT_EQ(cmd_teleport(), 1);
   EXPECT_EQ(game.player_x, second_x);
   EXPECT_EQ(game.player_y, second_y);
-  EXPECT_EQ(cell_at(first_x, first_y), Empty);
+  EXPECT_EQ(cell_at(first_x, first_y), Cell::Empty);
 }
 
 TEST(AutomaticModes, LastStandTakesTheTurn) {
   start_program();
   place_board(9, 9, {"...", ".@.", "..G"});
   EXPECT_EQ(cmd_last_stand(), 1);
-  EXPECT_EQ(game.mode, LastStand);
+  EXPECT_EQ(game.mode, Mode::LastStand);
 }
 
 TEST(AutomaticModes, OneToOneWithAGrindleAlreadyNextToThePlayer) {
   start_program();
   place_board(9, 9, {"...", ".@.", "..G"});
-  game.mode = Normal;
-  group_draw_button(aid_group, 1, 1);
+  game.mode = Mode::Normal;
+  group_draw_button(aid_group, 1, Press::Down);
   EXPECT_EQ(cmd_one_to_one(), 0);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(1), 7);
 }
 
 TEST(AutomaticModes, OneToOneWithNoGrindleNear) {
   start_program();
   place_board(9, 9, {"....", ".@..", "...G"});
-  game.mode = Repeat;
+  game.mode = Mode::Repeat;
   EXPECT_EQ(cmd_one_to_one(), 1);
-  EXPECT_EQ(game.mode, OneToOne);
+  EXPECT_EQ(game.mode, Mode::OneToOne);
 }
 
 }  // namespace

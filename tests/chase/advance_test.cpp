@@ -1,6 +1,6 @@
 // The Grindles' turn on small boards: where each Grindle goes, what is drawn in which order,
 // the points and the Grindles left after one call.
-#include "engine/advance.h"
+#include "rules/advance.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <ostream>
 
 #include "chase_fixture.h"
-#include "engine/state.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/poll.h"
 #include "platform/services.h"
 #include "platform/snd.h"
+#include "rules/state.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct AdvanceCase {
   const char* name;
   int16_t ox, oy;
   std::vector<std::string> before;
-  int16_t mode;
+  Mode mode;
   std::vector<std::string> after;
   int16_t result;
   int32_t score;
@@ -37,7 +37,7 @@ const AdvanceCase advance_cases[] = {
      8,
      8,
      {"..G..", ".....", "..@..", ".....", "....."},
-     Normal,
+     Mode::Normal,
      {".....", "..G..", "..@..", ".....", "....."},
      0,
      0,
@@ -48,7 +48,7 @@ const AdvanceCase advance_cases[] = {
      8,
      7,
      {"..G..", "..G..", ".....", "..@.."},
-     Normal,
+     Mode::Normal,
      {".....", "..G..", "..G..", "..@.."},
      0,
      0,
@@ -59,7 +59,7 @@ const AdvanceCase advance_cases[] = {
      8,
      8,
      {".G.G.", ".....", "..@..", ".....", "G...."},
-     Normal,
+     Mode::Normal,
      {".....", "..#..", "..@..", ".G...", "....."},
      0,
      20,
@@ -70,7 +70,7 @@ const AdvanceCase advance_cases[] = {
      8,
      8,
      {".G.G.", ".....", "..@.."},
-     LastStand,
+     Mode::LastStand,
      {".....", "..#..", "..@.."},
      1,
      30,
@@ -81,7 +81,7 @@ const AdvanceCase advance_cases[] = {
      8,
      8,
      {".GGG.", ".....", "..@.."},
-     Normal,
+     Mode::Normal,
      {".....", "..#..", "..@.."},
      1,
      30,
@@ -92,7 +92,7 @@ const AdvanceCase advance_cases[] = {
      8,
      8,
      {"G...G", ".....", "..@..", ".....", "G...G"},
-     Normal,
+     Mode::Normal,
      {".....", ".G.G.", "..@..", ".G.G.", "....."},
      0,
      0,
@@ -103,7 +103,7 @@ const AdvanceCase advance_cases[] = {
      7,
      7,
      {"...G...", "...#...", ".......", "...@...", ".......", ".......", "......G"},
-     Normal,
+     Mode::Normal,
      {".......", "...#...", ".......", "...@...", ".......", ".....G.", "......."},
      0,
      10,
@@ -114,7 +114,7 @@ const AdvanceCase advance_cases[] = {
      0,
      0,
      {"@.G.", "...G", "G.G.", ".G.."},
-     Normal,
+     Mode::Normal,
      {"@GG.", "GG..", "G...", "...."},
      0,
      0,
@@ -125,7 +125,7 @@ const AdvanceCase advance_cases[] = {
      23,
      22,
      {"G.G", "...", "G.@"},
-     Normal,
+     Mode::Normal,
      {"...", ".GG", ".G@"},
      0,
      0,
@@ -136,7 +136,7 @@ const AdvanceCase advance_cases[] = {
      7,
      7,
      {".......", ".......", "G......", "...@...", "G......", ".......", "......."},
-     Normal,
+     Mode::Normal,
      {".......", ".......", ".......", ".#.@...", ".......", ".......", "......."},
      1,
      20,
@@ -147,7 +147,7 @@ const AdvanceCase advance_cases[] = {
      8,
      8,
      {".G.G.", ".....", "..@.."},
-     OneToOne,
+     Mode::OneToOne,
      {".....", "..#..", "..@.."},
      1,
      0,
@@ -158,7 +158,7 @@ const AdvanceCase advance_cases[] = {
      8,
      8,
      {".G.G.", ".....", "..@.."},
-     Repeat,
+     Mode::Repeat,
      {".....", "..#..", "..@.."},
      1,
      0,
@@ -216,7 +216,7 @@ TEST(Caught, NextTurnAfterTheApproach) {
   record_draws();
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(advance_grindles(), 1);
-  EXPECT_EQ(game.mode, GameOver);
+  EXPECT_EQ(game.mode, Mode::GameOver);
   EXPECT_EQ(drawn_text(), "10,10 Z");
   EXPECT_EQ(board_window(8, 8, 5, 3), (std::vector<std::string>{".....", "..G..", "..@.."}));
   EXPECT_GT(tune_notes_while_waiting, 0);
@@ -236,7 +236,7 @@ TEST(Caught, KeysTypedBeforeTheSequenceDoNotAnswerIt) {
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(advance_grindles(), 1);
   EXPECT_GE(headless_now_ms() - start_ms, 500u);
-  EXPECT_EQ(game.mode, GameOver);
+  EXPECT_EQ(game.mode, Mode::GameOver);
 }
 
 // Held when the player is caught, the button must first be let go, so the sequence still
@@ -255,20 +255,20 @@ TEST(Caught, AHeldButtonIsFirstReleased) {
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(advance_grindles(), 1);
   EXPECT_GE(headless_now_ms() - start_ms, 700u);
-  EXPECT_EQ(game.mode, GameOver);
+  EXPECT_EQ(game.mode, Mode::GameOver);
 }
 
 TEST(Caught, InLastStandTheButtonComesUp) {
   start_program();
   place_board(8, 8, {"G@..."});
-  group_draw_button(aid_group, 0, 1);
+  group_draw_button(aid_group, 0, Press::Down);
   ASSERT_EQ(aid_button_face(0), 5);
-  game.mode = LastStand;
+  game.mode = Mode::LastStand;
   headless_call(0, [] {});
   headless_key(100, ' ');
   headless_call(10000, [] {});
   EXPECT_EQ(advance_grindles(), 1);
-  EXPECT_EQ(game.mode, GameOver);
+  EXPECT_EQ(game.mode, Mode::GameOver);
   EXPECT_EQ(aid_button_face(0), 7);
 }
 
@@ -285,7 +285,7 @@ TEST(Caught, QuietPlaysNothingButStillWaits) {
   EXPECT_EQ(advance_grindles(), 1);
   EXPECT_LT(tune_notes_while_waiting, 0);
   EXPECT_GE(headless_now_ms() - start_ms, 500u);
-  EXPECT_EQ(game.mode, GameOver);
+  EXPECT_EQ(game.mode, Mode::GameOver);
 }
 
 TEST(Caught, AWindowCloseEndsTheWaitAsEsc) {
@@ -294,24 +294,24 @@ TEST(Caught, AWindowCloseEndsTheWaitAsEsc) {
   headless_call(0, [] {});
   headless_quit(100);
   EXPECT_EQ(advance_grindles(), 1);
-  EXPECT_EQ(game.mode, Quit);
+  EXPECT_EQ(game.mode, Mode::Quit);
 }
 
 // Points by mode, as signed 16-bit products, with the score redrawn even when nothing is added.
 struct ScoreCase {
-  int16_t mode;
+  Mode mode;
   int16_t k;
   int32_t before;
   int32_t after;
 };
 
 const ScoreCase score_cases[] = {
-    {Normal, 1, 100, 110},         {Normal, 2, 0, 20},
-    {LastStand, 1, 0, 15},         {LastStand, 2, 5, 35},
-    {SonicBlast, 3, 0, 60},        {SonicBlast, 8, 40, 200},
-    {OneToOne, 2, 70, 70},         {Repeat, 1, 70, 70},
-    {GameOver, 1, 70, 70},         {Normal, 3277, 0, -32766},
-    {LastStand, 2185, 10, -32751},
+    {Mode::Normal, 1, 100, 110},         {Mode::Normal, 2, 0, 20},
+    {Mode::LastStand, 1, 0, 15},         {Mode::LastStand, 2, 5, 35},
+    {Mode::SonicBlast, 3, 0, 60},        {Mode::SonicBlast, 8, 40, 200},
+    {Mode::OneToOne, 2, 70, 70},         {Mode::Repeat, 1, 70, 70},
+    {Mode::GameOver, 1, 70, 70},         {Mode::Normal, 3277, 0, -32766},
+    {Mode::LastStand, 2185, 10, -32751},
 };
 
 TEST(ScoreKills, PointsByMode) {
@@ -325,7 +325,7 @@ TEST(ScoreKills, PointsByMode) {
     gfx_rect(560, 38, 622, 58, 2);
     gfx_set_fill(0, 3, 0);
     const int clicks = crash_clicks_during([&] { score_kills(c.k); });
-    EXPECT_EQ(game.score, c.after) << "mode " << c.mode << " k " << c.k;
+    EXPECT_EQ(game.score, c.after) << "mode " << static_cast<int>(c.mode) << " k " << c.k;
     EXPECT_EQ(game.grindles_left, 9000 - c.k);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(game.mode, c.mode);
@@ -333,14 +333,14 @@ TEST(ScoreKills, PointsByMode) {
     for (int16_t x = 560; x <= 622; ++x) {
       for (int16_t y = 38; y <= 58; ++y) yellow += gfx_pixel(x, y) == 14;
     }
-    EXPECT_GT(yellow, 0) << "the score is redrawn, mode " << c.mode;
+    EXPECT_GT(yellow, 0) << "the score is redrawn, mode " << static_cast<int>(c.mode);
   }
 }
 
 TEST(ScoreKills, QuietStillCountsAndRedraws) {
   start_program();
   game.quiet = 1;
-  game.mode = Normal;
+  game.mode = Mode::Normal;
   game.grindles_left = 3;
   const int clicks = crash_clicks_during([] { score_kills(2); });
   EXPECT_EQ(clicks, 0);
@@ -351,7 +351,7 @@ TEST(ScoreKills, QuietStillCountsAndRedraws) {
 // A full board in every direction: every Grindle moves exactly once and towards the player.
 TEST(Advance, EveryGrindleStepsOnceTowardsThePlayer) {
   start_program();
-  for (int16_t& cell : board.cells) cell = Empty;
+  for (Cell& cell : board.cells) cell = Cell::Empty;
   game.player_x = game.prev_x = 12;
   game.player_y = game.prev_y = 11;
   // Every third square on the board, none next to the player: no two can meet.
@@ -359,12 +359,12 @@ TEST(Advance, EveryGrindleStepsOnceTowardsThePlayer) {
   for (int16_t x = 0; x < board_columns; x += 3) {
     for (int16_t y = 0; y < board_rows; y += 3) {
       if (std::abs(x - 12) <= 1 && std::abs(y - 11) <= 1) continue;
-      cell_at(x, y) = Grindle;
+      cell_at(x, y) = Cell::Grindle;
       ++game.grindles_left;
     }
   }
   Board old = board;
-  const int16_t count = game.grindles_left;
+  const int count = game.grindles_left;
   game.quiet = 1;
   EXPECT_EQ(advance_grindles(), 0);
   EXPECT_EQ(game.grindles_left, count);
@@ -372,10 +372,10 @@ TEST(Advance, EveryGrindleStepsOnceTowardsThePlayer) {
   int moved = 0;
   for (int16_t x = 0; x < board_columns; ++x) {
     for (int16_t y = 0; y < board_rows; ++y) {
-      if (old.cells[x * board_rows + y] != Grindle) continue;
+      if (old.cells[x * board_rows + y] != Cell::Grindle) continue;
       const int16_t tx = static_cast<int16_t>(x + sign(12 - x));
       const int16_t ty = static_cast<int16_t>(y + sign(11 - y));
-      EXPECT_EQ(cell_at(tx, ty), Grindle) << "from " << x << "," << y;
+      EXPECT_EQ(cell_at(tx, ty), Cell::Grindle) << "from " << x << "," << y;
       ++moved;
     }
   }

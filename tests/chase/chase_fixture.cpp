@@ -7,19 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/board_render.h"
-#include "engine/main_loop.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/snd.h"
+#include "rules/state.h"
+#include "screens/board_render.h"
 
 namespace {
 
 std::vector<DrawnSquare> recorded;
 
-void note_draw(int16_t x, int16_t y, int16_t code, int16_t absolute) {
-  if (absolute == 0) recorded.push_back({x, y, code});
+void note_draw(int x, int y, Picture picture, bool absolute) {
+  if (!absolute) recorded.push_back({x, y, picture});
 }
 
 // Tune 0 is one sixty-fourth note at 255 quarter notes a minute.
@@ -40,13 +40,14 @@ std::string drawn_text() {
   for (const DrawnSquare& d : recorded) {
     if (!text.empty()) text += "  ";
     text += std::to_string(d.x) + "," + std::to_string(d.y) + " ";
-    text += (d.code >= 0 && d.code <= 8) ? letters[d.code] : '?';
+    const int code = static_cast<int>(d.code);
+    text += (code >= 0 && code <= 8) ? letters[code] : '?';
   }
   return text;
 }
 
 void place_board(int16_t ox, int16_t oy, const std::vector<std::string>& rows) {
-  for (int16_t& cell : board.cells) cell = Empty;
+  for (Cell& cell : board.cells) cell = Cell::Empty;
   game.grindles_left = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
@@ -55,11 +56,11 @@ void place_board(int16_t ox, int16_t oy, const std::vector<std::string>& rows) {
       ASSERT_TRUE(on_board(x, y)) << "square " << x << "," << y;
       switch (rows[r][c]) {
         case 'G':
-          cell_at(x, y) = Grindle;
+          cell_at(x, y) = Cell::Grindle;
           ++game.grindles_left;
           break;
         case '#':
-          cell_at(x, y) = Heap;
+          cell_at(x, y) = Cell::Heap;
           break;
         case '@':
           game.player_x = game.prev_x = x;
@@ -77,11 +78,14 @@ std::vector<std::string> board_window(int16_t ox, int16_t oy, int16_t width, int
   for (int16_t y = oy; y < oy + height; ++y) {
     std::string row;
     for (int16_t x = ox; x < ox + width; ++x) {
-      const int16_t cell = cell_at(x, y);
-      if (x == game.player_x && y == game.player_y && cell == Empty) {
+      const Cell cell = cell_at(x, y);
+      if (x == game.player_x && y == game.player_y && cell == Cell::Empty) {
         row += '@';
       } else {
-        row += cell == Empty ? '.' : cell == Heap ? '#' : cell == Grindle ? 'G' : '?';
+        row += cell == Cell::Empty     ? '.'
+               : cell == Cell::Heap    ? '#'
+               : cell == Cell::Grindle ? 'G'
+                                       : '?';
       }
     }
     rows.push_back(row);
@@ -94,7 +98,7 @@ int pieces_outside(int16_t ox, int16_t oy, int16_t width, int16_t height) {
   for (int16_t x = 0; x < board_columns; ++x) {
     for (int16_t y = 0; y < board_rows; ++y) {
       const bool inside = x >= ox && x < ox + width && y >= oy && y < oy + height;
-      if (!inside && cell_at(x, y) != Empty) ++count;
+      if (!inside && cell_at(x, y) != Cell::Empty) ++count;
     }
   }
   return count;
@@ -118,7 +122,7 @@ std::string use_fresh_hof_dir() {
 void start_program() {
   use_fresh_hof_dir();
   headless_reset();
-  ASSERT_EQ(startup(), 0);
+  ASSERT_EQ(game_startup(), 0);
 }
 
 int crash_clicks_during(const std::function<void()>& action) {

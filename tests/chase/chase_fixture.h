@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "rules/state.h"
+
 struct DrawnSquare {
-  int16_t x, y, code;
+  int x, y;
+  Picture code;
 };
 
 // Every board square drawn since the last call, in order (absolute pictures are left out).

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "chase_fixture.h"
-#include "engine/main_loop.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "platform/host_headless.h"
 #include "platform/services.h"
 #include "platform/snd.h"
+#include "rules/state.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -20,7 +20,10 @@ constexpr uint32_t turn_ms = 1000;            // between commands: each finds th
 constexpr uint32_t new_level_ms = 3000;       // a level set-up with its blinks, and a card
 
 struct Snapshot {
-  int16_t level, sonic_count, grindles_left, mode, quiet, player_x, player_y;
+  int level, sonic_count, grindles_left;
+  Mode mode;
+  bool quiet;
+  int player_x, player_y;
   int32_t score;
 };
 
@@ -36,7 +39,7 @@ void prepare() {
 
 int16_t count_grindles() {
   int16_t n = 0;
-  for (int16_t cell : board.cells) n = static_cast<int16_t>(n + (cell == Grindle));
+  for (Cell cell : board.cells) n = static_cast<int16_t>(n + (cell == Cell::Grindle));
   return n;
 }
 
@@ -69,13 +72,13 @@ TEST(WholeGame, LevelsClearedWithAndWithoutATeleport) {
   EXPECT_EQ(second->score, 20 + 100);
   EXPECT_EQ(second->sonic_count, 3);
   EXPECT_EQ(second->grindles_left, 10);
-  EXPECT_EQ(second->mode, Normal);
+  EXPECT_EQ(second->mode, Mode::Normal);
 
   EXPECT_EQ(third->level, 3);
   EXPECT_EQ(third->score, 120 + 40 + 200);
   EXPECT_EQ(third->sonic_count, 4);
   EXPECT_EQ(third->grindles_left, 15);
-  EXPECT_EQ(game.mode, Quit) << "the script ran out: the program left as with Esc";
+  EXPECT_EQ(game.mode, Mode::Quit) << "the script ran out: the program left as with Esc";
 }
 
 // Caught with Quiet on: nothing plays, the game still waits for a key, and the next game starts
@@ -88,7 +91,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 8, {"..@G."});
-    cell_at(0, 24) = Grindle;
+    cell_at(0, 24) = Cell::Grindle;
     ++game.grindles_left;
     games_before = hof.games_played;
     record_draws();
@@ -107,7 +110,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
   EXPECT_EQ(skrandel_main(), 0);
 
   ASSERT_TRUE(waiting && next_game);
-  EXPECT_EQ(waiting->mode, GameOver);
+  EXPECT_EQ(waiting->mode, Mode::GameOver);
   EXPECT_EQ(waiting->level, 1);
   EXPECT_LT(tune_while_waiting, 0) << "nothing plays while quiet";
   ASSERT_FALSE(drawn_squares().empty());
@@ -116,7 +119,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
   EXPECT_EQ(next_game->score, 0);
   EXPECT_EQ(next_game->sonic_count, 1);
   EXPECT_EQ(next_game->grindles_left, 5);
-  EXPECT_EQ(next_game->mode, Normal);
+  EXPECT_EQ(next_game->mode, Mode::Normal);
   EXPECT_EQ(next_game->quiet, 1);
   EXPECT_EQ(quiet_face, 5);
   EXPECT_EQ(hof.games_played, games_before) << "a game without points is not recorded";
@@ -132,7 +135,7 @@ TEST(WholeGame, CaughtWithPointsPlaysTheTuneAndRecordsTheGame) {
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 8, {"..@..", "...G."});
-    cell_at(0, 24) = Grindle;
+    cell_at(0, 24) = Cell::Grindle;
     ++game.grindles_left;
     game.score = 50;
     games_before = hof.games_played;
@@ -165,7 +168,7 @@ TEST(WholeGame, NewGameInRepeatMode) {
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 0, {".....", ".....", ".....", "..@.."});
-    cell_at(25, 24) = Grindle;
+    cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
     game.score = 30;
     games_before = hof.games_played;
@@ -181,12 +184,12 @@ TEST(WholeGame, NewGameInRepeatMode) {
   ASSERT_TRUE(at_edge && next_game);
   EXPECT_EQ(at_edge->player_x, 10);
   EXPECT_EQ(at_edge->player_y, 0);
-  EXPECT_EQ(at_edge->mode, Repeat);
+  EXPECT_EQ(at_edge->mode, Mode::Repeat);
   EXPECT_EQ(at_edge->grindles_left, 1);
   EXPECT_EQ(hof.games_played, games_before + 1);
   EXPECT_EQ(next_game->level, 1);
   EXPECT_EQ(next_game->score, 0);
-  EXPECT_EQ(next_game->mode, Normal);
+  EXPECT_EQ(next_game->mode, Mode::Normal);
 }
 
 TEST(WholeGame, EscInRepeatModeLeavesWithoutRecording) {
@@ -196,7 +199,7 @@ TEST(WholeGame, EscInRepeatModeLeavesWithoutRecording) {
   bool called_after_esc = false;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 0, {".....", "..@.."});
-    cell_at(25, 24) = Grindle;
+    cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
     game.score = 30;
     games_before = hof.games_played;
@@ -209,8 +212,8 @@ TEST(WholeGame, EscInRepeatModeLeavesWithoutRecording) {
 
   ASSERT_TRUE(at_edge);
   EXPECT_EQ(at_edge->player_y, 0);
-  EXPECT_EQ(at_edge->mode, Repeat);
-  EXPECT_EQ(game.mode, Quit);
+  EXPECT_EQ(at_edge->mode, Mode::Repeat);
+  EXPECT_EQ(game.mode, Mode::Quit);
   EXPECT_EQ(game.score, 30);
   EXPECT_EQ(hof.games_played, games_before);
   EXPECT_FALSE(called_after_esc) << "Esc leaves the program at once";
@@ -238,7 +241,7 @@ TEST(WholeGame, KeysTypedDuringLastStandWait) {
     key_waiting = kbd_key_waiting();
     last_stand_face = aid_button_face(0);
     place_board(8, 8, {".....", ".....", "..@.."});
-    cell_at(25, 24) = Grindle;
+    cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
   });
   headless_call(turn_ms, [&] { after_key = snapshot(); });
@@ -247,7 +250,7 @@ TEST(WholeGame, KeysTypedDuringLastStandWait) {
   ASSERT_TRUE(next_level && after_key);
   EXPECT_EQ(next_level->level, 2);
   EXPECT_EQ(next_level->score, 4 * 15 + 100) << "Last Stand scores 15 a Grindle";
-  EXPECT_EQ(next_level->mode, Normal);
+  EXPECT_EQ(next_level->mode, Mode::Normal);
   EXPECT_EQ(key_waiting, 1);
   EXPECT_EQ(last_stand_face, 7) << "the level's end draws Last Stand up";
   EXPECT_EQ(after_key->player_x, 11);
@@ -275,7 +278,7 @@ TEST(WholeGame, OneToOneRunsUntilAGrindleIsNext) {
   EXPECT_EQ(skrandel_main(), 0);
 
   ASSERT_TRUE(after_run);
-  EXPECT_EQ(after_run->mode, Normal);
+  EXPECT_EQ(after_run->mode, Mode::Normal);
   EXPECT_EQ(after_run->score, 0);
   EXPECT_EQ(after_run->grindles_left, 1);
   EXPECT_EQ(after_run->player_x, 10);
@@ -294,7 +297,7 @@ TEST(WholeGame, AHeldClickWalksThePlayer) {
   std::optional<std::pair<int, int>> grindle;
   headless_call(after_start_up_ms, [&] {
     place_board(5, 5, {"@"});
-    cell_at(25, 24) = Grindle;
+    cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
   });
   headless_mouse_move(turn_ms, 14 + 18 * 9 + 9, 14 + 18 * 5 + 9);
@@ -303,7 +306,7 @@ TEST(WholeGame, AHeldClickWalksThePlayer) {
     arrived = snapshot();
     for (int16_t x = 0; x < board_columns; ++x) {
       for (int16_t y = 0; y < board_rows; ++y) {
-        if (cell_at(x, y) == Grindle) grindle = {x, y};
+        if (cell_at(x, y) == Cell::Grindle) grindle = {x, y};
       }
     }
   });

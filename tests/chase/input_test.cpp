@@ -1,6 +1,6 @@
 // Reading the player's command: the key table, Shift and the repeat, the mouse on the board and
 // on the three groups of buttons. Each case runs in a program of its own.
-#include "engine/input.h"
+#include "game/input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <ostream>
 
 #include "chase_fixture.h"
-#include "engine/state.h"
 #include "platform/host_headless.h"
 #include "platform/poll.h"
 #include "platform/services.h"
+#include "rules/state.h"
 #include "ui/palette_anim.h"
 #include "ui/widgets.h"
 
@@ -24,9 +24,9 @@ constexpr uint32_t later_ms = 1000;
 // The far Grindle keeps the level going; nothing is near the player at (10, 10).
 void board_with_player_in_the_middle() {
   place_board(8, 8, {".....", ".....", "..@..", ".....", ".....", "....."});
-  cell_at(20, 20) = Grindle;
+  cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
-  game.mode = Normal;
+  game.mode = Mode::Normal;
 }
 
 // Keeps the script from running out, which would ask the program to quit.
@@ -100,7 +100,7 @@ TEST_P(StepKey, TakesTheTurn) {
   EXPECT_EQ(game.prev_x, x);
   EXPECT_EQ(game.prev_y, y);
   EXPECT_EQ(game.last_key, static_cast<int16_t>(c.code));
-  EXPECT_EQ(game.mode, c.shift_flags ? Repeat : Normal);
+  EXPECT_EQ(game.mode, c.shift_flags ? Mode::Repeat : Mode::Normal);
   if (c.dx == 0 && c.dy == 0) {
     EXPECT_EQ(drawn_text(), "");
   } else {
@@ -185,7 +185,7 @@ TEST_P(CardKey, OpensTheCardWithoutATurn) {
   EXPECT_EQ(command_button_face(c.button), 7);
   EXPECT_EQ(game.player_x, 9);
   EXPECT_EQ(game.player_y, 10) << "the key that closed the card was not a command";
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyInput, CardKey, ::testing::ValuesIn(card_keys),
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(KeyInput, CardKey, ::testing::ValuesIn(card_keys),
 struct AidKeyCase {
   const char* name;
   uint16_t code;
-  int16_t mode_after;
+  Mode mode_after;
   int16_t button;
   uint8_t face_after;
   int16_t sonic_after;
@@ -202,9 +202,10 @@ struct AidKeyCase {
 NAMED_CASE(AidKeyCase);
 
 const AidKeyCase aid_keys[] = {
-    {"L", 'L', LastStand, 0, 5, 1}, {"l", 'l', LastStand, 0, 5, 1}, {"O", 'O', OneToOne, 1, 5, 1},
-    {"o", 'o', OneToOne, 1, 5, 1},  {"S", 'S', Normal, 2, 5, 0},    {"s", 's', Normal, 2, 5, 0},
-    {"T", 'T', Normal, 3, 7, 1},    {"t", 't', Normal, 3, 7, 1},
+    {"L", 'L', Mode::LastStand, 0, 5, 1}, {"l", 'l', Mode::LastStand, 0, 5, 1},
+    {"O", 'O', Mode::OneToOne, 1, 5, 1},  {"o", 'o', Mode::OneToOne, 1, 5, 1},
+    {"S", 'S', Mode::Normal, 2, 5, 0},    {"s", 's', Mode::Normal, 2, 5, 0},
+    {"T", 'T', Mode::Normal, 3, 7, 1},    {"t", 't', Mode::Normal, 3, 7, 1},
 };
 
 class AidKey : public ::testing::TestWithParam<AidKeyCase> {};
@@ -237,15 +238,16 @@ struct LeavingKeyCase {
   const char* name;
   uint16_t code;
   int16_t shift_flags;
-  int16_t mode_after;
+  Mode mode_after;
   uint8_t exit_face;
 };
 NAMED_CASE(LeavingKeyCase);
 
 const LeavingKeyCase leaving_keys[] = {
-    {"Esc", 27, 0, Quit, 5},          {"E", 'E', 0, Quit, 5},     {"e", 'e', 0, Quit, 5},
-    {"Shift Esc", 27, 2, Quit, 5},    {"N", 'N', 0, GameOver, 7}, {"n", 'n', 0, GameOver, 7},
-    {"Shift N", 'N', 1, GameOver, 7},
+    {"Esc", 27, 0, Mode::Quit, 5},          {"E", 'E', 0, Mode::Quit, 5},
+    {"e", 'e', 0, Mode::Quit, 5},           {"Shift Esc", 27, 2, Mode::Quit, 5},
+    {"N", 'N', 0, Mode::GameOver, 7},       {"n", 'n', 0, Mode::GameOver, 7},
+    {"Shift N", 'N', 1, Mode::GameOver, 7},
 };
 
 class LeavingKey : public ::testing::TestWithParam<LeavingKeyCase> {};
@@ -285,9 +287,9 @@ TEST(KeyInput, OtherKeysEmptyTheBuffer) {
 TEST(KeyInput, ARefusedStepTakesNoTurnAndStillEmptiesTheBuffer) {
   start_program();
   place_board(0, 0, {"@"});
-  cell_at(20, 20) = Grindle;
+  cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
-  game.mode = Normal;
+  game.mode = Mode::Normal;
   headless_key(0, '7');
   headless_key(0, '6');
   headless_key(later_ms, '3');
@@ -305,19 +307,19 @@ TEST(KeyInput, ARefusedStepTakesNoTurnAndStillEmptiesTheBuffer) {
 TEST(Repeat, AStepEndingNextToAGrindleIsUndone) {
   start_program();
   place_board(8, 7, {"..G..", ".....", ".....", "..@.."});
-  game.mode = Normal;
+  game.mode = Mode::Normal;
   headless_key(10, '8', shift);
   headless_key(later_ms, ' ');
   end_script();
   EXPECT_EQ(read_command(), 0);
-  EXPECT_EQ(game.mode, Repeat);
+  EXPECT_EQ(game.mode, Mode::Repeat);
   EXPECT_EQ(game.player_y, 9);
 
   record_draws();
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(read_command(), 0);
   EXPECT_GE(headless_now_ms() - start_ms, later_ms / 2) << "it waited for the Space";
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.player_x, 10);
   EXPECT_EQ(game.player_y, 9);
   EXPECT_EQ(drawn_text(), "") << "the undone step is never drawn";
@@ -326,44 +328,44 @@ TEST(Repeat, AStepEndingNextToAGrindleIsUndone) {
 TEST(Repeat, ARefusedStepAtTheEdgeKeepsTheModeButReplaysNothing) {
   start_program();
   place_board(8, 0, {"..@.."});
-  cell_at(20, 20) = Grindle;
+  cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
-  game.mode = Repeat;
+  game.mode = Mode::Repeat;
   game.last_key = 0x4800;
-  std::optional<int16_t> mode_while_waiting;
+  std::optional<Mode> mode_while_waiting;
   headless_call(500, [&] { mode_while_waiting = game.mode; });
   headless_key(500, '2');
   end_script();
   EXPECT_EQ(read_command(), 0);
-  EXPECT_EQ(mode_while_waiting, Repeat);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(mode_while_waiting, Mode::Repeat);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.player_y, 1);
 }
 
 TEST(Repeat, AHeapInTheWayStopsIt) {
   start_program();
   place_board(8, 8, {"..#..", "..@.."});
-  cell_at(20, 20) = Grindle;
+  cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
-  game.mode = Repeat;
+  game.mode = Mode::Repeat;
   game.last_key = '8';
   headless_key(500, ' ');
   end_script();
   EXPECT_EQ(read_command(), 0);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(board_window(8, 8, 5, 2), (std::vector<std::string>{"..#..", "..@.."}));
 }
 
 TEST(Repeat, AKeyTypedMeanwhileReplacesTheRepeatedOne) {
   start_program();
   board_with_player_in_the_middle();
-  game.mode = Repeat;
+  game.mode = Mode::Repeat;
   game.last_key = '8';
   headless_key(0, '2');
   end_script();
   deliver_script_now();
   EXPECT_EQ(read_command(), 0);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.player_y, 11);
 }
 
@@ -375,7 +377,7 @@ TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
   place_board(0, 0, {});
   game.player_x = game.prev_x = 12;
   game.player_y = game.prev_y = 12;
-  game.mode = Normal;
+  game.mode = Mode::Normal;
   game.first_teleport = 0;
   int16_t tx = 0, ty = 0;
   headless_call(10, [&] {
@@ -387,7 +389,7 @@ TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
     };
     tx = below(26);
     ty = below(25);
-    cell_at(static_cast<int16_t>(tx == 0 ? 1 : tx - 1), ty) = Grindle;
+    cell_at(static_cast<int16_t>(tx == 0 ? 1 : tx - 1), ty) = Cell::Grindle;
     game.grindles_left = 1;
   });
   headless_key(0, 'T', shift);
@@ -399,7 +401,7 @@ TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
   EXPECT_EQ(game.player_x, tx);
   EXPECT_EQ(game.player_y, ty);
   EXPECT_EQ(game.prev_x, tx);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_GE(headless_now_ms() - start_ms, later_ms) << "the Space ended the turn";
 }
 
@@ -408,7 +410,7 @@ TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
 TEST(AutomaticModes, LastStandReadsNothing) {
   start_program();
   board_with_player_in_the_middle();
-  game.mode = LastStand;
+  game.mode = Mode::LastStand;
   headless_key(0, '6');
   end_script();
   deliver_script_now();
@@ -420,17 +422,17 @@ TEST(AutomaticModes, LastStandReadsNothing) {
 TEST(AutomaticModes, OneToOneEndsWhenAGrindleIsNear) {
   start_program();
   board_with_player_in_the_middle();
-  game.mode = OneToOne;
-  group_draw_button(aid_group, 1, 1);
+  game.mode = Mode::OneToOne;
+  group_draw_button(aid_group, 1, Press::Down);
   EXPECT_EQ(read_command(), 0) << "no Grindle near: the player stays";
-  EXPECT_EQ(game.mode, OneToOne);
+  EXPECT_EQ(game.mode, Mode::OneToOne);
 
-  cell_at(11, 11) = Grindle;
+  cell_at(11, 11) = Cell::Grindle;
   game.grindles_left = 2;
   headless_key(100, '4');
   end_script();
   EXPECT_EQ(read_command(), 0);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(1), 7);
   EXPECT_EQ(game.player_x, 9) << "a command was read in the same call";
 }
@@ -440,7 +442,7 @@ TEST(Quit, AWindowCloseEndsTheWaitAsEsc) {
   board_with_player_in_the_middle();
   headless_quit(300);
   EXPECT_EQ(read_command(), 1);
-  EXPECT_EQ(game.mode, Quit);
+  EXPECT_EQ(game.mode, Mode::Quit);
 }
 
 // --- the mouse -----------------------------------------------------------------------------
@@ -452,7 +454,7 @@ struct ClickCase {
   const char* name;
   int16_t x, y;  // the pixel clicked
   int16_t result;
-  int16_t mode_after;
+  Mode mode_after;
   int16_t dx, dy;       // the player's step; 99 for somewhere else (a Teleport)
   int16_t sonic_after;  // from 1
   int16_t quiet_after;
@@ -463,30 +465,30 @@ NAMED_CASE(ClickCase);
 constexpr int16_t elsewhere = 99;
 
 const ClickCase clicks[] = {
-    {"pad top left", 526, 367, 0, Normal, -1, -1, 1, 0, false},
-    {"pad top middle", 566, 367, 0, Normal, 0, -1, 1, 0, false},
-    {"pad top right", 606, 367, 0, Normal, 1, -1, 1, 0, false},
-    {"pad middle left", 526, 407, 0, Normal, -1, 0, 1, 0, false},
-    {"pad centre", 566, 407, 0, Normal, 0, 0, 1, 0, false},
-    {"pad middle right", 606, 407, 0, Normal, 1, 0, 1, 0, false},
-    {"pad bottom left", 526, 447, 0, Normal, -1, 1, 1, 0, false},
-    {"pad bottom middle", 566, 447, 0, Normal, 0, 1, 1, 0, false},
-    {"pad bottom right", 606, 447, 0, Normal, 1, 1, 1, 0, false},
-    {"pad last pixel of the bottom right cell", 625, 466, 0, Normal, 1, 1, 1, 0, false},
-    {"Last Stand", 566, 242, 0, LastStand, 0, 0, 1, 0, false},
-    {"One to one", 566, 267, 0, OneToOne, 0, 0, 1, 0, false},
-    {"Sonicdriver", 566, 292, 0, Normal, 0, 0, 0, 0, false},
-    {"Teleport", 566, 317, 0, Normal, elsewhere, 0, 1, 0, false},
-    {"Exit", 596, 142, 1, Quit, 0, 0, 1, 0, false},
-    {"New", 596, 167, 1, GameOver, 0, 0, 1, 0, false},
-    {"Quiet", 596, 192, 0, Normal, 1, 0, 1, 1, true},
-    {"About", 536, 142, 0, Normal, 1, 0, 1, 0, true},
-    {"Best", 536, 167, 0, Normal, 1, 0, 1, 0, true},
-    {"Card", 536, 192, 0, Normal, 1, 0, 1, 0, true},
-    {"the caption", 566, 217, 0, Normal, 1, 0, 1, 0, true},
-    {"the status panel", 566, 50, 0, Normal, 1, 0, 1, 0, true},
-    {"the backdrop", 495, 300, 0, Normal, 1, 0, 1, 0, true},
-    {"the board's frame", 8, 8, 0, Normal, 1, 0, 1, 0, true},
+    {"pad top left", 526, 367, 0, Mode::Normal, -1, -1, 1, 0, false},
+    {"pad top middle", 566, 367, 0, Mode::Normal, 0, -1, 1, 0, false},
+    {"pad top right", 606, 367, 0, Mode::Normal, 1, -1, 1, 0, false},
+    {"pad middle left", 526, 407, 0, Mode::Normal, -1, 0, 1, 0, false},
+    {"pad centre", 566, 407, 0, Mode::Normal, 0, 0, 1, 0, false},
+    {"pad middle right", 606, 407, 0, Mode::Normal, 1, 0, 1, 0, false},
+    {"pad bottom left", 526, 447, 0, Mode::Normal, -1, 1, 1, 0, false},
+    {"pad bottom middle", 566, 447, 0, Mode::Normal, 0, 1, 1, 0, false},
+    {"pad bottom right", 606, 447, 0, Mode::Normal, 1, 1, 1, 0, false},
+    {"pad last pixel of the bottom right cell", 625, 466, 0, Mode::Normal, 1, 1, 1, 0, false},
+    {"Last Stand", 566, 242, 0, Mode::LastStand, 0, 0, 1, 0, false},
+    {"One to one", 566, 267, 0, Mode::OneToOne, 0, 0, 1, 0, false},
+    {"Sonicdriver", 566, 292, 0, Mode::Normal, 0, 0, 0, 0, false},
+    {"Teleport", 566, 317, 0, Mode::Normal, elsewhere, 0, 1, 0, false},
+    {"Exit", 596, 142, 1, Mode::Quit, 0, 0, 1, 0, false},
+    {"New", 596, 167, 1, Mode::GameOver, 0, 0, 1, 0, false},
+    {"Quiet", 596, 192, 0, Mode::Normal, 1, 0, 1, 1, true},
+    {"About", 536, 142, 0, Mode::Normal, 1, 0, 1, 0, true},
+    {"Best", 536, 167, 0, Mode::Normal, 1, 0, 1, 0, true},
+    {"Card", 536, 192, 0, Mode::Normal, 1, 0, 1, 0, true},
+    {"the caption", 566, 217, 0, Mode::Normal, 1, 0, 1, 0, true},
+    {"the status panel", 566, 50, 0, Mode::Normal, 1, 0, 1, 0, true},
+    {"the backdrop", 495, 300, 0, Mode::Normal, 1, 0, 1, 0, true},
+    {"the board's frame", 8, 8, 0, Mode::Normal, 1, 0, 1, 0, true},
 };
 
 class Click : public ::testing::TestWithParam<ClickCase> {};
@@ -514,7 +516,7 @@ TEST_P(Click, RunsItsCommand) {
   }
   EXPECT_EQ(game.sonic_count, c.sonic_after);
   EXPECT_EQ(game.quiet, c.quiet_after);
-  if (c.mode_after == GameOver) {
+  if (c.mode_after == Mode::GameOver) {
     EXPECT_EQ(command_button_face(3), 7) << "New is drawn up at once";
   }
 }
@@ -547,9 +549,9 @@ TEST_P(BoardClick, StepsTowardsTheSquare) {
   const BoardClickCase& c = GetParam();
   start_program();
   place_board(8, 8, c.board);
-  cell_at(25, 0) = Grindle;
+  cell_at(25, 0) = Cell::Grindle;
   ++game.grindles_left;
-  game.mode = Normal;
+  game.mode = Mode::Normal;
   headless_click(10, square_centre_x(c.col), square_centre_y(c.row));
   headless_key(later_ms, '2');
   end_script();

@@ -1,21 +1,21 @@
 // Setting up a level, ending it, and ending a game.
-#include "engine/level.h"
+#include "rules/level.h"
 
 #include <gtest/gtest.h>
 
 #include "chase_fixture.h"
-#include "engine/main_loop.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
+#include "rules/state.h"
 #include "ui/widgets.h"
 
 namespace {
 
-int count_cells(int16_t code) {
+int count_cells(Cell code) {
   int count = 0;
-  for (int16_t cell : board.cells) count += cell == code;
+  for (Cell cell : board.cells) count += cell == code;
   return count;
 }
 
@@ -28,11 +28,11 @@ TEST(StartLevel, TheFirstLevelOfAGame) {
   EXPECT_EQ(game.score, 0);
   EXPECT_EQ(game.sonic_count, 1);
   EXPECT_EQ(game.first_teleport, 1);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.grindles_left, 5);
-  EXPECT_EQ(count_cells(Grindle), 5);
-  EXPECT_EQ(count_cells(Heap), 0);
-  EXPECT_EQ(cell_at(game.player_x, game.player_y), Empty);
+  EXPECT_EQ(count_cells(Cell::Grindle), 5);
+  EXPECT_EQ(count_cells(Cell::Heap), 0);
+  EXPECT_EQ(cell_at(game.player_x, game.player_y), Cell::Empty);
   EXPECT_EQ(game.prev_x, game.player_x);
   EXPECT_EQ(game.prev_y, game.player_y);
   // The status numbers: Level 1 at the left, Sonic " 1" in the middle, Score 0 at the right.
@@ -62,9 +62,9 @@ TEST(StartLevel, ErasesThePreviousBoardThenDrawsTheNewOne) {
   // Then the new board: its 15 Grindles, then the three blinks of the player.
   size_t pieces = 0;
   for (size_t i = 4; i < d.size(); ++i) {
-    if (d[i].code == Grindle) {
+    if (d[i].code == Picture::Grindle) {
       ++pieces;
-      EXPECT_EQ(cell_at(d[i].x, d[i].y), Grindle);
+      EXPECT_EQ(cell_at(d[i].x, d[i].y), Cell::Grindle);
     }
   }
   EXPECT_EQ(pieces, 15u);
@@ -72,12 +72,12 @@ TEST(StartLevel, ErasesThePreviousBoardThenDrawsTheNewOne) {
   for (size_t i = d.size() - 6; i < d.size(); ++i) {
     EXPECT_EQ(d[i].x, game.player_x);
     EXPECT_EQ(d[i].y, game.player_y);
-    EXPECT_EQ(d[i].code, (i - (d.size() - 6)) % 2 == 0 ? PlayerHit : Player);
+    EXPECT_EQ(d[i].code, (i - (d.size() - 6)) % 2 == 0 ? Picture::PlayerHit : Picture::Player);
   }
   EXPECT_EQ(game.level, 3);
   EXPECT_EQ(game.score, 200);
-  EXPECT_EQ(count_cells(Grindle), 15);
-  EXPECT_EQ(count_cells(Heap), 0);
+  EXPECT_EQ(count_cells(Cell::Grindle), 15);
+  EXPECT_EQ(count_cells(Cell::Heap), 0);
 }
 
 TEST(StartLevel, ClearingLevelThreeAddsThreeHundred) {
@@ -96,34 +96,37 @@ TEST(StartLevel, ClearingLevelThreeAddsThreeHundred) {
 TEST(StartLevel, FullBoardsFromLevel129On) {
   start_program();
   game.quiet = 1;
-  for (int16_t level : {128, 129, 130, 131, 200, 400, 2000}) {
+  for (int level : {128, 129, 130, 131, 200, 400, 2000}) {
     start_game();
     game.level = level;
     game.score = 0;
     start_level();
     const int expected = level + 1 < 129 ? 5 * (level + 1) : 645;
     EXPECT_EQ(game.grindles_left, expected) << "level " << level + 1;
-    EXPECT_EQ(count_cells(Grindle), expected);
-    EXPECT_EQ(cell_at(game.player_x, game.player_y), Empty);
+    EXPECT_EQ(count_cells(Cell::Grindle), expected);
+    EXPECT_EQ(cell_at(game.player_x, game.player_y), Cell::Empty);
     EXPECT_EQ(game.score, 100 * level) << "the bonus never turns negative";
   }
 }
 
 TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
   struct Case {
-    int16_t mode, sonic_count, first_teleport;
-    int16_t mode_after, sonic_after;
+    Mode mode;
+    int16_t sonic_count, first_teleport;
+    Mode mode_after;
+    int16_t sonic_after;
     int16_t button;  // the aid button drawn up, or -1
   };
   const Case cases[] = {
-      {Normal, 1, 1, Normal, 2, -1},     {Normal, 1, 0, Normal, 1, -1},
-      {LastStand, 2, 1, Normal, 3, 0},   {OneToOne, 0, 0, Normal, 0, 1},
-      {GameOver, 0, 1, GameOver, 1, -1}, {Quit, 3, 1, Quit, 4, -1},
+      {Mode::Normal, 1, 1, Mode::Normal, 2, -1},     {Mode::Normal, 1, 0, Mode::Normal, 1, -1},
+      {Mode::LastStand, 2, 1, Mode::Normal, 3, 0},   {Mode::OneToOne, 0, 0, Mode::Normal, 0, 1},
+      {Mode::GameOver, 0, 1, Mode::GameOver, 1, -1}, {Mode::Quit, 3, 1, Mode::Quit, 4, -1},
   };
   start_program();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sonic " << c.sonic_count);
-    for (int16_t i = 0; i < 3; ++i) group_draw_button(aid_group, i, 1);
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << static_cast<int>(c.mode) << " sonic " << c.sonic_count);
+    for (int16_t i = 0; i < 3; ++i) group_draw_button(aid_group, i, Press::Down);
     aid_group.latched = c.sonic_count == 0 ? 4 : 0;
     game.mode = c.mode;
     game.sonic_count = c.sonic_count;
@@ -152,7 +155,7 @@ TEST(EndGame, WithoutPointsNothingIsRecordedAndTheNumbersAreCleared) {
   start_game();
   start_level();
   const int32_t games = hof.games_played;
-  game.mode = GameOver;
+  game.mode = Mode::GameOver;
   game.score = 0;
   end_game();
   EXPECT_EQ(hof.games_played, games);
@@ -166,7 +169,7 @@ TEST(EndGame, QuittingRecordsNothingAndLeavesTheNumbers) {
   start_game();
   start_level();
   const int32_t games = hof.games_played;
-  game.mode = Quit;
+  game.mode = Mode::Quit;
   game.score = 500;
   end_game();
   EXPECT_EQ(hof.games_played, games);
@@ -178,7 +181,7 @@ TEST(EndGame, AScoreIsRecordedAndTheBestCardShowsItsPlace) {
   start_game();
   start_level();
   const int32_t games = hof.games_played;
-  game.mode = GameOver;
+  game.mode = Mode::GameOver;
   game.level = 4;
   game.score = 1000000;
   uint8_t best_face_while_open = 0;

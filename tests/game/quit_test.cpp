@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/main_loop.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "platform/host_headless.h"
+#include "rules/state.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ struct ProgramRun {
 
 // A Grindle next to the player and points already scored: the next turn catches him.
 void arrange_capture() {
-  for (int16_t& cell : board.cells) cell = Empty;
+  for (Cell& cell : board.cells) cell = Cell::Empty;
   game.player_x = game.prev_x = 10;
   game.player_y = game.prev_y = 10;
-  cell_at(11, 10) = Grindle;
+  cell_at(11, 10) = Cell::Grindle;
   game.grindles_left = 1;
   game.score = 500;
 }
@@ -75,7 +75,7 @@ TEST_P(QuitFrom, EndsThroughTheShutDownWithTheRecordWritten) {
   const ProgramRun run = run_program(GetParam().script);
   expect_saved(run);
   EXPECT_EQ(run.section0.entries[0].score, GetParam().best_score);
-  EXPECT_EQ(game.mode, Quit);
+  EXPECT_EQ(game.mode, Mode::Quit);
 }
 
 const QuitCase quit_cases[] = {

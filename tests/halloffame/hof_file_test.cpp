@@ -7,9 +7,9 @@
 #include <bit>
 #include <optional>
 
-#include "engine/state.h"
 #include "hof_test_util.h"
 #include "platform/host_headless.h"
+#include "rules/state.h"
 
 namespace {
 

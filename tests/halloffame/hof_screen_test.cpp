@@ -1,5 +1,5 @@
 // The Best card's body on the headless host: the table, the statistics and the name entry.
-#include "halloffame/hof_screen.h"
+#include "screens/hof_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/main_loop.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
 #include "hof_test_util.h"
@@ -22,6 +20,8 @@
 #include "platform/poll.h"
 #include "platform/services.h"
 #include "platform/snd.h"
+#include "rules/state.h"
+#include "screens/main_screen.h"
 #include "ui/palette_anim.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "engine/state.h"
 #include "hof_test_util.h"
+#include "rules/state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 namespace {
 
 struct LineCase {
-  int x1, y1, x2, y2;
+  int16_t x1, y1, x2, y2;
 };
 
 TEST(KitLine, IncludesBothEndsAndOnePixelPerStep) {
@@ -53,7 +53,7 @@ TEST(KitLine, LineToMovesThePositionAndLineDoesNot) {
 TEST(KitLine, StyleMaskCountsFromTheFirstPoint) {
   struct StyleCase {
     uint16_t mask;
-    int x1, x2;
+    int16_t x1, x2;
   };
   const StyleCase cases[] = {{0x5555, 10, 50},   {0x5555, 50, 10}, {0xF00F, 3, 70},
                              {0x8000, 100, 140}, {0xFFFF, 0, 39},  {0x0000, 0, 39}};
@@ -216,7 +216,7 @@ Image numbered_image(int width, int height) {
 TEST(KitBlit, ClippedToImageAndScreen) {
   const Image image = numbered_image(13, 9);
   struct BlitCase {
-    int sx, sy, x1, y1, x2, y2;
+    int16_t sx, sy, x1, y1, x2, y2;
   };
   const BlitCase cases[] = {
       {0, 0, 100, 100, 112, 108},    // the whole picture

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -59,8 +60,10 @@ TEST(KitPcx, WriterHeaderAndRuns) {
   const std::vector<uint8_t> line = {0xCE, 0x00, 0xCE, 0x00, 0xCC, 0xFF, 0xC1,
                                      0xF0, 0x00, 0xCC, 0xFF, 0xC1, 0xF0, 0x00};
   std::vector<uint8_t> data(planar.begin() + 128, planar.end());
-  std::vector<uint8_t> wanted = line;
-  wanted.insert(wanted.end(), line.begin(), line.end());
+  // Two copies side by side (an insert of a vector into itself trips gcc 12 at -O3).
+  std::vector<uint8_t> wanted(2 * line.size());
+  std::copy(line.begin(), line.end(), wanted.begin());
+  std::copy(line.begin(), line.end(), wanted.begin() + static_cast<long>(line.size()));
   EXPECT_EQ(data, wanted);
 
   const auto packed = pcx_encode(3, 1, one_colour.data(), false);

@@ -24,8 +24,8 @@ constexpr Font fonts[] = {{2, 14}, {3, 8}, {6, 16}};
 
 TEST(KitText, PlacementForEveryJustificationAndFont) {
   for (const Font& font : fonts) {
-    for (int16_t horizontal : {1, 2, 4}) {
-      for (int16_t vertical : {1, 2, 4}) {
+    for (int16_t horizontal : {int16_t{1}, int16_t{2}, int16_t{4}}) {
+      for (int16_t vertical : {int16_t{1}, int16_t{2}, int16_t{4}}) {
         gfx_set_fill(0, 0, 0);
         gfx_rect(0, 0, 639, 479, 2);
         gfx_select_font(font.number, 0);  // opaque: the whole cell shows
@@ -68,7 +68,7 @@ const uint8_t vga_a_rows[16] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
                                 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
 
 TEST(KitText, OpaqueAndTransparentGlyphPixels) {
-  for (int16_t transparent : {0, 1}) {
+  for (int16_t transparent : {int16_t{0}, int16_t{1}}) {
     gfx_set_fill(0, 5, 0);
     gfx_rect(0, 0, 639, 479, 2);
     gfx_select_font(6, transparent);

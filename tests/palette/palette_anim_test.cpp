@@ -6,11 +6,11 @@
 #include <array>
 #include <vector>
 
-#include "engine/state.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/poll.h"
 #include "platform/services.h"
+#include "rules/state.h"
 
 namespace {
 

@@ -6,6 +6,7 @@ game=$1
 close_window=$2
 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/xvfb_session.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 rm -rf "$work"

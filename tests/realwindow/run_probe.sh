@@ -6,6 +6,7 @@ set -u
 probe=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/xvfb_session.sh"
 
 failures=0

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Shell functions for driving the real window on a private X server (sourced, not run).
 # start_xvfb WORK_DIR: starts Xvfb on a free display (no reset when the last client leaves, so
 # Num Lock keeps its state) and exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb.

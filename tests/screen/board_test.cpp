@@ -5,12 +5,12 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/board_render.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
 #include "platform/host_headless.h"
+#include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"
+#include "screens/board_render.h"
+#include "screens/main_screen.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr GlyphSpot glyph_of[9] = {{'e', 7}, {'#', 0}, {'G', 0}, {'@', 4}, {'Z',
 // The picture of a code with its top-left corner at (left, top), as the board shows it.
 void model_cell(ScreenModel& m, const Image* sheet, int left, int top, int code) {
   if (sheet) {
-    if (code == Empty) {
+    if (code == static_cast<int>(Picture::Empty)) {
       m.rect(left, top, left + 16, top + 16, 3);
     } else {
       m.image(*sheet, icon_of[code].sx, icon_of[code].sy, left, top, 17, 17);
@@ -49,8 +49,8 @@ void model_grid(ScreenModel& m) {
   }
 }
 
-std::vector<std::tuple<int, int, int, int>> drawn;
-void record_cell(int16_t x, int16_t y, int16_t code, int16_t absolute) {
+std::vector<std::tuple<int, int, Picture, bool>> drawn;
+void record_cell(int x, int y, Picture code, bool absolute) {
   drawn.emplace_back(x, y, code, absolute);
 }
 
@@ -63,12 +63,12 @@ class BoardDrawing : public ScreenTest {
     board = {};
   }
   static void arrange() {
-    cell_at(0, 0) = Grindle;
-    cell_at(25, 0) = Grindle;
-    cell_at(0, 24) = Heap;
-    cell_at(25, 24) = Heap;
-    cell_at(12, 12) = Grindle;
-    cell_at(13, 12) = Heap;
+    cell_at(0, 0) = Cell::Grindle;
+    cell_at(25, 0) = Cell::Grindle;
+    cell_at(0, 24) = Cell::Heap;
+    cell_at(25, 24) = Cell::Heap;
+    cell_at(12, 12) = Cell::Grindle;
+    cell_at(13, 12) = Cell::Heap;
     game.player_x = 5;
     game.player_y = 7;
   }
@@ -81,8 +81,9 @@ class BoardDrawing : public ScreenTest {
     const Image* sheet = icons ? &sheet_ : nullptr;
     for (int x = 0; x < 26; ++x)
       for (int y = 0; y < 25; ++y)
-        if (cell_at(x, y) != Empty) model_cell(m, sheet, 15 + 18 * x, 15 + 18 * y, cell_at(x, y));
-    model_cell(m, sheet, 15 + 18 * 5, 15 + 18 * 7, Player);
+        if (cell_at(x, y) != Cell::Empty)
+          model_cell(m, sheet, 15 + 18 * x, 15 + 18 * y, static_cast<int>(cell_at(x, y)));
+    model_cell(m, sheet, 15 + 18 * 5, 15 + 18 * 7, static_cast<int>(Picture::Player));
 
     drawn.clear();
     draw_cell_observer = record_cell;
@@ -92,12 +93,13 @@ class BoardDrawing : public ScreenTest {
     EXPECT_TRUE(screen_matches(m));
     EXPECT_EQ(headless_now_ms() - start_ms, 600u);  // three blinks of 2 x 100 ms
 
-    std::vector<std::tuple<int, int, int, int>> expected = {
-        {0, 0, Grindle, 0}, {0, 24, Heap, 0},    {12, 12, Grindle, 0},
-        {13, 12, Heap, 0},  {25, 0, Grindle, 0}, {25, 24, Heap, 0}};
+    std::vector<std::tuple<int, int, Picture, bool>> expected = {
+        {0, 0, Picture::Grindle, false},   {0, 24, Picture::Heap, false},
+        {12, 12, Picture::Grindle, false}, {13, 12, Picture::Heap, false},
+        {25, 0, Picture::Grindle, false},  {25, 24, Picture::Heap, false}};
     for (int i = 0; i < 3; ++i) {
-      expected.emplace_back(5, 7, PlayerHit, 0);
-      expected.emplace_back(5, 7, Player, 0);
+      expected.emplace_back(5, 7, Picture::PlayerHit, false);
+      expected.emplace_back(5, 7, Picture::Player, false);
     }
     EXPECT_EQ(drawn, expected);
   }
@@ -126,11 +128,11 @@ TEST_F(BoardDrawing, EveryCodeDrawsItsPictureOrGlyph) {
     for (int code = 0; code <= 8; ++code) {
       SCOPED_TRACE(code);
       const int16_t x = static_cast<int16_t>(2 + 2 * code), y = 3;
-      draw_cell(x, y, Grindle, 0);  // something for the code to cover
+      draw_cell(x, y, Picture::Grindle, 0);  // something for the code to cover
       ScreenModel m;
       model_from_screen(m);
       model_cell(m, icons ? &sheet_ : nullptr, 15 + 18 * x, 15 + 18 * y, code);
-      draw_cell(x, y, static_cast<int16_t>(code), 0);
+      draw_cell(x, y, static_cast<Picture>(code), 0);
       EXPECT_TRUE(screen_matches(m));
     }
   }
@@ -142,8 +144,8 @@ TEST_F(BoardDrawing, AbsoluteCellPutsThePictureCornerAtThePixel) {
     play_screen(icons);
     ScreenModel m;
     model_from_screen(m);
-    model_cell(m, icons ? &sheet_ : nullptr, 19, 19, Grindle);
-    draw_cell(19, 19, Grindle, 1);
+    model_cell(m, icons ? &sheet_ : nullptr, 19, 19, static_cast<int>(Picture::Grindle));
+    draw_cell(19, 19, Picture::Grindle, 1);
     EXPECT_TRUE(screen_matches(m));
   }
 }
@@ -158,16 +160,16 @@ TEST_F(BoardDrawing, StatusNumbersSitOnTheBlackBar) {
   m.text(6, 516, 40, "7", 14, 0);
   m.text(6, 575, 40, "12345", 14, 0);  // ends at x = 615
   m.text(6, 548, 40, " 3", 14, 0);
-  for (int16_t field = 0; field < 3; ++field) show_status(field);
+  for (int16_t field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
   EXPECT_TRUE(screen_matches(m));
 
   // Ten Screwdrivers, then nine: the leading space wipes the old tens digit.
   game.sonic_count = 10;
-  show_status(2);
+  show_status(StatusField::Sonic);
   m.text(6, 548, 40, "10", 14, 0);
   EXPECT_TRUE(screen_matches(m));
   game.sonic_count = 9;
-  show_status(2);
+  show_status(StatusField::Sonic);
   m.text(6, 548, 40, " 9", 14, 0);
   EXPECT_TRUE(screen_matches(m));
 

@@ -1,9 +1,9 @@
 // The main screen as start-up draws it, checked against its layout pixel by pixel.
-#include "engine/main_screen.h"
+#include "screens/main_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/state.h"
+#include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"
 #include "ui/widgets.h"
@@ -77,7 +77,7 @@ class MainScreen : public ScreenTest {
     if (with_pad) provide("arrows.pcx");
     open_screen();
     game.seed = 77;
-    const uint16_t pattern = random_below(15);
+    const int pattern = random_below(15);
     if (with_pad) random_below(12);  // the reveal effect
     const uint32_t seed_after = game.seed;
     game.seed = 77;

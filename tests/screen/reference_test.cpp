@@ -9,15 +9,15 @@
 #include <cstring>
 #include <string>
 
-#include "engine/board_render.h"
-#include "engine/main_loop.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "pcx_writer.h"
 #include "platform/host_headless.h"
 #include "platform/poll.h"
+#include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"
+#include "screens/board_render.h"
+#include "screens/main_screen.h"
 
 namespace {
 
@@ -61,20 +61,24 @@ class Reference : public ScreenTest {
     seed_random(0);
     play_screen(icons);
     board = {};
-    const int16_t pieces[][3] = {{4, 2, Grindle},   {19, 4, Grindle}, {9, 17, Grindle},
-                                 {24, 22, Grindle}, {12, 9, Heap},    {13, 9, Heap},
-                                 {0, 0, Grindle},   {25, 24, Heap}};
-    for (const auto& p : pieces) cell_at(p[0], p[1]) = p[2];
+    struct Piece {
+      int x, y;
+      Cell cell;
+    };
+    const Piece pieces[] = {{4, 2, Cell::Grindle},   {19, 4, Cell::Grindle}, {9, 17, Cell::Grindle},
+                            {24, 22, Cell::Grindle}, {12, 9, Cell::Heap},    {13, 9, Cell::Heap},
+                            {0, 0, Cell::Grindle},   {25, 24, Cell::Heap}};
+    for (const Piece& p : pieces) cell_at(p.x, p.y) = p.cell;
     game.player_x = 14;
     game.player_y = 12;
     game.level = 3;
     game.score = 4560;
     game.sonic_count = 2;
     redraw_board();
-    for (int16_t field = 0; field < 3; ++field) show_status(field);
-    draw_cell(4, 2, GrindleLeft, 0);
-    draw_cell(19, 4, GrindleRight, 0);
-    draw_cell(9, 17, GrindleUp, 0);
+    for (int16_t field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
+    draw_cell(4, 2, Picture::GrindleLeft, 0);
+    draw_cell(19, 4, Picture::GrindleRight, 0);
+    draw_cell(9, 17, Picture::GrindleUp, 0);
   }
 };
 

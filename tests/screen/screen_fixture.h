@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/main_loop.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/services.h"
+#include "rules/state.h"
+#include "screens/main_screen.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

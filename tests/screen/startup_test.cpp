@@ -8,17 +8,17 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/board_render.h"
-#include "engine/main_loop.h"
-#include "engine/main_screen.h"
-#include "engine/state.h"
+#include "game/main_loop.h"
 #include "pcx_writer.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/poll.h"
 #include "platform/services.h"
+#include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"
+#include "screens/board_render.h"
+#include "screens/main_screen.h"
 #include "ui/palette_anim.h"
 
 namespace {
@@ -68,9 +68,9 @@ int16_t __real__Z9snd_closes(int16_t);
 int16_t __wrap__Z9snd_closes(int16_t d) {
   return logged("snd_close" + args({d}), [&] { return __real__Z9snd_closes(d); });
 }
-void __real__Z11seed_randoms(int16_t);
-void __wrap__Z11seed_randoms(int16_t v) {
-  logged("seed_random" + args({v}), [&] { __real__Z11seed_randoms(v); });
+void __real__Z11seed_randomi(int);
+void __wrap__Z11seed_randomi(int v) {
+  logged("seed_random" + args({v}), [&] { __real__Z11seed_randomi(v); });
 }
 char* __real_getenv(const char*);
 char* __wrap_getenv(const char* name) {
@@ -222,7 +222,7 @@ TEST_F(StartupShutdown, StartupRunsItsThirteenStepsInOrder) {
   provide("icons.pcx");
   headless_key(300, 'x');  // typed during the pad's reveal
   headless_key(10, 0x4800);
-  ASSERT_EQ(startup(), 0);
+  ASSERT_EQ(game_startup(), 0);
   recording = false;
   EXPECT_EQ(calls,
             joined({startup_calls_until_mouse,
@@ -249,7 +249,7 @@ TEST_F(StartupShutdown, StartupRunsItsThirteenStepsInOrder) {
 TEST_F(StartupShutdown, StartupWithoutMouseOrCdtmp) {
   headless_set_mouse_available(false);
   unsetenv("CDTMP");
-  ASSERT_EQ(startup(), 0);
+  ASSERT_EQ(game_startup(), 0);
   recording = false;
   EXPECT_EQ(mouse_present, 0);
   EXPECT_EQ(calls,
@@ -263,11 +263,11 @@ TEST_F(StartupShutdown, StartupWithoutMouseOrCdtmp) {
 TEST_F(StartupShutdown, ShutdownRunsItsSevenStepsInOrder) {
   provide("icons.pcx");
   const TickHandler system_tick = timer_get_vector();
-  ASSERT_EQ(startup(), 0);
+  ASSERT_EQ(game_startup(), 0);
   headless_key(0, 'q');
   while (headless_script_left() > 0) kit_poll(true);
   calls.clear();
-  shutdown();
+  game_shutdown();
   recording = false;
   EXPECT_EQ(calls, joined({{shutdown_calls[0], shutdown_calls[1], shutdown_calls[2],
                             "kbd_key_waiting()", "kbd_read_key()"},
@@ -281,16 +281,16 @@ TEST_F(StartupShutdown, StartGameResetsTheGameButNotTheRest) {
   game.level = 9;
   game.sonic_count = 4;
   game.score = 123456;
-  game.mode = GameOver;
+  game.mode = Mode::GameOver;
   game.quiet = 1;
-  cell_at(3, 3) = Heap;
+  cell_at(3, 3) = Cell::Heap;
   start_game();
   EXPECT_EQ(game.level, 0);
   EXPECT_EQ(game.sonic_count, 0);
   EXPECT_EQ(game.score, 0);
-  EXPECT_EQ(game.mode, Normal);
+  EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.quiet, 1);
-  EXPECT_EQ(cell_at(3, 3), Heap);
+  EXPECT_EQ(cell_at(3, 3), Cell::Heap);
 }
 
 // The icon sheet is used only when it is exactly 68 x 34; a sheet that loaded stays loaded.
@@ -315,7 +315,7 @@ TEST_F(StartupShutdown, IconSheetOrTextGlyphs) {
     headless_reset();
     headless_set_data_dir("");
     game.icons_loaded = 1;
-    ASSERT_EQ(startup(), 0);
+    ASSERT_EQ(game_startup(), 0);
     EXPECT_EQ(game.icons_loaded, c.loaded);
     EXPECT_EQ(sheet_image.pixels.size(), static_cast<size_t>(c.width * c.height));
 
@@ -326,9 +326,9 @@ TEST_F(StartupShutdown, IconSheetOrTextGlyphs) {
     } else {
       m.text(6, 19, 15, "G", 0, 7);
     }
-    draw_cell(0, 0, Grindle, 0);
+    draw_cell(0, 0, Picture::Grindle, 0);
     EXPECT_TRUE(screen_matches(m, 14, 14, 33, 33));
-    shutdown();
+    game_shutdown();
     board_frame = {14, 14, 482, 464};
   }
 }
@@ -370,7 +370,7 @@ TEST_F(Quitting, DuringTheRevealFinishesThePictureAtOnce) {
 
 TEST_F(Quitting, WhileWaitingForACommand) {
   bool playing = false;
-  headless_call(4000, [&] { playing = game.level == 1 && game.mode == Normal; });
+  headless_call(4000, [&] { playing = game.level == 1 && game.mode == Mode::Normal; });
   headless_quit(10);
   expect_normal_end();
   EXPECT_TRUE(playing);

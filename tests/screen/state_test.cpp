@@ -1,8 +1,9 @@
 // The random generator and the search for an empty square.
-#include "engine/state.h"
+#include "rules/state.h"
 
 #include <gtest/gtest.h>
 
+#include "game/main_loop.h"
 #include "platform/host_headless.h"
 
 namespace {
@@ -31,16 +32,17 @@ TEST(RandomGenerator, SeedingFromAValueOrTheClock) {
 TEST(RandomGenerator, EmptySquareSkipsEveryOccupiedOne) {
   // Every square taken but three: each search lands on one of them.
   for (int16_t x = 0; x < board_columns; ++x)
-    for (int16_t y = 0; y < board_rows; ++y) cell_at(x, y) = (x + y) % 2 ? Grindle : Heap;
-  cell_at(0, 0) = Empty;
-  cell_at(25, 24) = Empty;
-  cell_at(13, 7) = Empty;
+    for (int16_t y = 0; y < board_rows; ++y)
+      cell_at(x, y) = (x + y) % 2 ? Cell::Grindle : Cell::Heap;
+  cell_at(0, 0) = Cell::Empty;
+  cell_at(25, 24) = Cell::Empty;
+  cell_at(13, 7) = Cell::Empty;
   game.seed = 5;
   int found[3] = {};
   for (int i = 0; i < 300; ++i) {
-    int16_t x = -1, y = -1;
+    int x = -1, y = -1;
     random_empty_square(x, y);
-    ASSERT_EQ(cell_at(x, y), Empty) << x << ", " << y;
+    ASSERT_EQ(cell_at(x, y), Cell::Empty) << x << ", " << y;
     found[(x == 0) ? 0 : (x == 25) ? 1 : 2]++;
   }
   for (int n : found) EXPECT_GT(n, 0);  // the corners are reachable too
@@ -49,23 +51,31 @@ TEST(RandomGenerator, EmptySquareSkipsEveryOccupiedOne) {
 TEST(RandomGenerator, EmptySquareDrawsColumnThenRow) {
   board = {};
   game.seed = 1;
-  int16_t x = -1, y = -1;
+  int x = -1, y = -1;
   random_empty_square(x, y);
   game.seed = 1;
-  const uint16_t column = random_below(26);
-  const uint16_t row = random_below(25);
+  const int column = random_below(26);
+  const int row = random_below(25);
   EXPECT_EQ(x, column);
   EXPECT_EQ(y, row);
 }
 
 TEST(GrindleAdjacent, OnlyGrindlesAroundThePlayerCount) {
   struct Case {
-    int16_t px, py, gx, gy, code, adjacent;
+    int16_t px, py, gx, gy;
+    Cell code;
+    int16_t adjacent;
   } cases[] = {
-      {5, 5, 4, 4, Grindle, 1},  {5, 5, 6, 6, Grindle, 1},     {5, 5, 5, 4, Grindle, 1},
-      {5, 5, 7, 5, Grindle, 0},  {5, 5, 6, 5, Heap, 0},        {5, 5, 5, 5, Grindle, 0},
-      {0, 0, 1, 1, Grindle, 1},  {25, 24, 24, 23, Grindle, 1}, {25, 0, 24, 24, Grindle, 0},
-      {5, 0, 4, 24, Grindle, 0},  // the square a row above would wrap to
+      {5, 5, 4, 4, Cell::Grindle, 1},
+      {5, 5, 6, 6, Cell::Grindle, 1},
+      {5, 5, 5, 4, Cell::Grindle, 1},
+      {5, 5, 7, 5, Cell::Grindle, 0},
+      {5, 5, 6, 5, Cell::Heap, 0},
+      {5, 5, 5, 5, Cell::Grindle, 0},
+      {0, 0, 1, 1, Cell::Grindle, 1},
+      {25, 24, 24, 23, Cell::Grindle, 1},
+      {25, 0, 24, 24, Cell::Grindle, 0},
+      {5, 0, 4, 24, Cell::Grindle, 0},  // the square a row above would wrap to
   };
   for (const Case& c : cases) {
     board = {};

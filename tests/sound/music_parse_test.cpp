@@ -107,7 +107,7 @@ TEST(MusicTunes, TunesLeaveTheirSettingsForTheNext) {
     EXPECT_TRUE(settings.background) << "tune " << k;
   }
 
-  // So tune 4 sounds in the octave the tune before it left: after a click, octave 1.
+  // Parsed on from what tune 0 left, tune 4 would sound in octave 1: why each cue starts afresh.
   MusicSettings settings;
   std::vector<MusicNote> notes;
   music_parse(tune_table[0], settings, notes);
@@ -246,8 +246,12 @@ TEST(MusicLanguage, NoteNumbersFollowEqualTemperament) {
   const char* letters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   for (int octave = 0; octave <= 6; ++octave) {
     for (int k = 0; k < 12; ++k) {
-      std::string text =
-          "O" + std::to_string(octave) + letters[k] + " N" + std::to_string(octave * 12 + k + 1);
+      // Appended piece by piece: gcc 12 at -O3 sees a false overlap in a chain of operator+.
+      std::string text = "O";
+      text += std::to_string(octave);
+      text += letters[k];
+      text += " N";
+      text += std::to_string(octave * 12 + k + 1);
       std::vector<MusicNote> notes = parse_fresh(text.c_str());
       ASSERT_EQ(notes.size(), 2u) << text;
       EXPECT_DOUBLE_EQ(notes[0].frequency_hz, notes[1].frequency_hz) << text;

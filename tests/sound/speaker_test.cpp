@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/state.h"
 #include "platform/host_headless.h"
 #include "platform/music.h"
 #include "platform/poll.h"
 #include "platform/services.h"
 #include "platform/snd.h"
+#include "rules/state.h"
 #include "ui/tunes.h"
 #include "wave_measure.h"
 
@@ -134,13 +134,13 @@ TEST_P(Speaker, NeverWaitsOnceQuitting) {
 
 TEST_P(Speaker, CueHonoursQuiet) {
   game.quiet = 1;
-  for (int16_t k = 0; k < 5; ++k) tune_cue(k);
+  for (int16_t k = 0; k < 5; ++k) tune_cue(static_cast<Tune>(k));
   EXPECT_EQ(snd_remaining(1), -1);
   game.quiet = 0;
-  tune_cue(5);
-  tune_cue(-1);
+  tune_cue(static_cast<Tune>(5));
+  tune_cue(static_cast<Tune>(-1));
   EXPECT_EQ(snd_remaining(1), -1);
-  tune_cue(1);
+  tune_cue(Tune::Caught);
   EXPECT_EQ(snd_remaining(1), 11);
   game.quiet = 1;  // turning quiet on leaves a tune that plays alone
   kit_wait_until_ms(kit_now_ms() + 1000);
@@ -165,6 +165,28 @@ TEST(SpeakerDevice, RendersTheCueFromTheNextSampleAtTheGrantedRate) {
     EXPECT_LE(sounds[0].onset, 5u) << rate_hz;  // heard from the cue's own sample on
     EXPECT_NEAR(sounds[0].frequency_hz, 440.0, 0.05) << rate_hz;
     EXPECT_NEAR(static_cast<double>(sounds[1].onset), rate_hz / 2.0, 5) << rate_hz;
+    snd_close(0);
+  }
+}
+
+// Tune 4 names no octave: whichever tune came before it (they leave octaves 1, 1, 4 and 2),
+// its first A sounds at 880 Hz, as it does from the player's start settings.
+TEST(SpeakerDevice, EveryCueStartsFromTheStartSettings) {
+  for (int before = 0; before < 4; ++before) {
+    headless_reset();
+    headless_record_audio(true);
+    ASSERT_EQ(snd_open(0), 0);
+    tune_cue(static_cast<Tune>(before));
+    while (snd_remaining(1) > 0) kit_wait_until_ms(kit_now_ms() + 50);
+    kit_wait_until_ms(kit_now_ms() + 50);
+    const size_t cue_at = headless_audio_samples().size();
+    tune_cue(Tune::Fame3);
+    kit_wait_until_ms(kit_now_ms() + 300);
+    const std::vector<int16_t>& out = headless_audio_samples();
+    std::vector<int16_t> tune(out.begin() + static_cast<long>(cue_at), out.end());
+    std::vector<MeasuredSound> sounds = measure_sounds(tune, 48000);
+    ASSERT_FALSE(sounds.empty()) << "after tune " << before;
+    EXPECT_NEAR(sounds[0].frequency_hz, 880.0, 0.5) << "after tune " << before;
     snd_close(0);
   }
 }

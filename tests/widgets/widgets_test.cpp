@@ -54,7 +54,7 @@ TEST_F(Widgets, BevelRingsOwnTheirCornersAndRestoreTheColour) {
       model_from_screen(model);
       model.bevel(100, 100, 150, 130, width, raised != 0);
       gfx_set_color(4);
-      draw_bevel({100, 100, 150, 130}, static_cast<int16_t>(width), static_cast<int16_t>(raised));
+      draw_bevel({100, 100, 150, 130}, width, raised != 0 ? Bevel::Raised : Bevel::Sunken);
       EXPECT_TRUE(screen_matches(model, 90, 90, 160, 140));
       EXPECT_EQ(gfx_get_color(), 4);
       const int light = raised ? 15 : 8, dark = raised ? 8 : 15;
@@ -69,7 +69,7 @@ TEST_F(Widgets, BevelRingsOwnTheirCornersAndRestoreTheColour) {
 
 TEST_F(Widgets, BevelKeepsTheShownPointerShown) {
   mouse_show();
-  draw_bevel({10, 10, 20, 20}, 2, 1);
+  draw_bevel({10, 10, 20, 20}, 2, Bevel::Raised);
   EXPECT_EQ(mouse_pointer_level(), 1);
   EXPECT_TRUE(mouse_pointer_visible());
 }
@@ -112,7 +112,7 @@ TEST_F(Widgets, ButtonDrawnDownAndUpLeavesASolidBoardFill) {
   for (int down = 1; down >= 0; --down) {
     SCOPED_TRACE(down ? "down" : "up");
     gfx_set_fill(11, 9, 0);
-    group_draw_button(aid_group, 2, static_cast<int16_t>(down));
+    group_draw_button(aid_group, 2, down != 0 ? Press::Down : Press::Up);
     ScreenModel model;
     model.button(506, 280, 120, 25, "Sonicdriver", down != 0);
     EXPECT_TRUE(screen_matches(model, 506, 280, 625, 304));
@@ -255,7 +255,8 @@ TEST_F(Widgets, PadPressSinksOnlyTheCellEdge) {
     for (int i = 0; i < 9; ++i) {
       const int x1 = 506 + 40 * (i % 3), y1 = 347 + 40 * (i / 3);
       gfx_set_fill(0, static_cast<int16_t>(i + 1), 0);
-      gfx_rect(x1 + 1, y1 + 1, x1 + 38, y1 + 38, 2);
+      gfx_rect(static_cast<int16_t>(x1 + 1), static_cast<int16_t>(y1 + 1),
+               static_cast<int16_t>(x1 + 38), static_cast<int16_t>(y1 + 38), 2);
     }
     ScreenModel before;
     model_from_screen(before);

@@ -1,5 +1,0 @@
-#pragma once
-
-void start_level();
-void end_level();
-void end_game();

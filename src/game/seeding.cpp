@@ -1,0 +1,12 @@
+// Kept apart from start-up so that a test can watch the call.
+#include "game/main_loop.h"
+#include "platform/host.h"
+#include "rules/state.h"
+
+void seed_random(int value) {
+  if (value != 0) {
+    game.seed = static_cast<uint32_t>(value);
+  } else {
+    game.seed = static_cast<uint32_t>(host_calendar_seconds()) & 0xFFFFu;
+  }
+}

@@ -1,0 +1,20 @@
+// The player's actions; each returns true when the turn is used up.
+#pragma once
+
+bool step_up_left();
+bool step_up();
+bool step_up_right();
+bool step_left();
+bool stay();
+bool step_right();
+bool step_down_left();
+bool step_down();
+bool step_down_right();
+
+// (tx, ty) is the heap next to the player, (bx, by) the square beyond it.
+void push_heap(int tx, int ty, int bx, int by);
+void sonic_blast();
+bool cmd_last_stand();
+bool cmd_one_to_one();
+bool cmd_sonic();
+bool cmd_teleport();

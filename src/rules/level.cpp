@@ -1,0 +1,70 @@
+#include "rules/level.h"
+
+#include "rules/report.h"
+#include "rules/state.h"
+
+namespace {
+
+// 5 x level Grindles plus the player stop fitting on the 650 squares at level 130. From there
+// on every level is a full board: 645 Grindles leave five empty squares, one for the player
+// and at least four for a Teleport, so no random search can run without an end.
+constexpr int max_grindles = board_squares - 5;
+constexpr int grindles_per_level = 5;
+constexpr int bonus_per_level = 100;
+
+int grindles_for_level(int level) {
+  const int wanted = grindles_per_level * level;
+  return wanted < max_grindles ? wanted : max_grindles;
+}
+
+void empty_the_board() {
+  report().level_clearing();
+  report().square(game.player_x, game.player_y, Picture::Empty);
+  for (int x = 0; x < board_columns; ++x) {
+    for (int y = 0; y < board_rows; ++y) {
+      if (cell_at(x, y) != Cell::Empty) report().square(x, y, Picture::Empty);
+    }
+  }
+  for (Cell& cell : board.cells) cell = Cell::Empty;
+}
+
+}  // namespace
+
+void start_level() {
+  // In 32 bits: 100 x level only outgrows 16 bits at level 328, which the capped boards make
+  // reachable, and a bonus that turned negative there would take points away.
+  game.score += bonus_per_level * game.level;
+  ++game.level;
+  ++game.sonic_count;
+  game.first_teleport = true;
+  game.mode = Mode::Normal;
+  report().status(StatusField::Level);
+  report().status(StatusField::Sonic);
+  report().status(StatusField::Score);
+
+  empty_the_board();
+  game.grindles_left = grindles_for_level(game.level);
+  for (int i = 0; i < game.grindles_left; ++i) {
+    int x = 0, y = 0;
+    random_empty_square(x, y);
+    cell_at(x, y) = Cell::Grindle;
+  }
+  random_empty_square(game.player_x, game.player_y);
+  game.prev_x = game.player_x;
+  game.prev_y = game.player_y;
+  report().level_ready();
+}
+
+void end_level() {
+  if (game.mode == Mode::LastStand) {
+    game.mode = Mode::Normal;
+    report().aid_released(Aid::LastStand);
+  } else if (game.mode == Mode::OneToOne) {
+    game.mode = Mode::Normal;
+    report().aid_released(Aid::OneToOne);
+  }
+  // The next level brings a Screwdriver, so the empty-handed latch lets go.
+  if (game.sonic_count == 0) report().sonic_latched(false);
+  // A level finished without a Teleport earns one more.
+  if (game.first_teleport) ++game.sonic_count;
+}

@@ -1,0 +1,19 @@
+// Squares, the dotted grid and the status numbers, and the report that plays the rules on
+// them.
+#pragma once
+
+#include "rules/report.h"
+
+constexpr int cell_size = 18;     // from one grid line to the next
+constexpr int picture_size = 17;  // the picture inside a cell, one pixel in from the line
+
+// (x, y) is a board square, or with absolute a screen point for the picture's top left.
+void draw_cell(int x, int y, Picture picture, bool absolute);
+void redraw_board();
+void show_status(StatusField field);
+
+// The screen's player for the rules' reports, with the timing the game has always had.
+Report& screen_report();
+
+// Tests watch the order of drawn squares through this; nothing sets it in the game.
+extern void (*draw_cell_observer)(int x, int y, Picture picture, bool absolute);

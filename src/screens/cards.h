@@ -1,0 +1,18 @@
+// The information cards over the board: About, Best, Card.
+#pragma once
+
+#include "ui/widgets.h"
+
+// In the order of their titles; each opens from the command button twice its number.
+enum class Card { About = 0, Best = 1, Freeware = 2 };
+constexpr int card_count = 3;
+
+extern const char* const card_titles[card_count];
+
+// place 1 .. 10 is the Best card's new entry, whose name is then typed in; 0 for none.
+void open_card(Card card, int place);
+void draw_card(Card card, int place);
+void draw_about_card();
+void draw_freeware_card();
+void draw_postcard(const Rect& p);
+void draw_stamp_picture(int x, int y);

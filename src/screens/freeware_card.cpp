@@ -1,0 +1,234 @@
+// Card 2: the freeware note, and the postcard that asks for one back.
+#include <string>
+
+#include "platform/gfx.h"
+#include "rules/state.h"
+#include "screens/card_parts.h"
+#include "screens/cards.h"
+#include "screens/main_screen.h"
+#include "ui/draw.h"
+#include "ui/vocabulary.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr int16_t blue = colour::blue;
+constexpr int16_t green = colour::green;
+constexpr int16_t paper = colour::panel;
+constexpr int16_t field = colour::board;
+constexpr int16_t red = colour::red;
+constexpr int16_t brown = colour::brown;
+constexpr int16_t grey = colour::shadow;
+constexpr int16_t white = colour::white;
+
+struct Line {
+  int dy;
+  Piece pieces[5];
+  int count;
+};
+
+// The two a-umlauts are byte 0x84 of the ROM fonts' code page, kept apart from the letters
+// that follow so that no hex escape runs on.
+constexpr Line note[] = {
+    {50,
+     {{"This program is ", white}, {"Freeware", grey}, {" eg. you don't have to pay", white}},
+     3},
+    {60,
+     {{"anything for it as far as ", white},
+      {"I", grey},
+      {", ", white},
+      {"the author", grey},
+      {", am concerned.", white}},
+     5},
+    {70,
+     {{"That's nothing, nada, niente, nichts, rien.. ei mit\x84\x84"
+       "n!",
+       white}},
+     1},
+    {80,
+     {{"I hereby give it to you for ", white}, {"free", grey}, {". Actually that's only", white}},
+     3},
+    {90,
+     {{"the \"", white}, {"right to use", grey}, {"\", but you got the idea. Use it well.", white}},
+     3},
+    {110,
+     {{"Now ain't I a ", white},
+      {"nice fellow", red},
+      {" or what! ", white},
+      {"Really", red},
+      {" :-)", white}},
+     5},
+    {130,
+     {{"You are encouraged to ", white}, {"distribute", grey}, {" this as much and wide", white}},
+     3},
+    {140,
+     {{"as possible and give it to all ", white}, {"friends", grey}, {", enemies and", white}},
+     3},
+    {150, {{"every poor creature that can't run away fast enough.", white}}, 1},
+    {170,
+     {{"Well, there is ", white}, {"something", grey}, {" you could do for me.. Hmm..", white}},
+     3},
+    {180, {{"Let's see, what could that be..", white}}, 1},
+};
+
+constexpr Line message[] = {
+    {30, {{" Hi,", white}}, 1},
+    {45, {{" I hope you enjoyed", white}}, 1},
+    {55, {{"playing ", white}, {"Skrandel", grey}, {" as", white}}, 3},
+    {65, {{"much as I did making it!", white}}, 1},
+    {80, {{"Anyway, I'd be most", white}}, 1},
+    {90, {{"grateful if you would", white}}, 1},
+    {100, {{"consider it good enough", white}}, 1},
+    {110, {{"to be worth sending me", white}}, 1},
+    {120, {{"an ", white}, {"exotic postcard..", grey}}, 2},
+    {135, {{"I'd really like to hear", white}}, 1},
+    {145, {{"I'm not wasting my time,", white}}, 1},
+    {155, {{"seriously :-)", white}}, 1},
+    {170, {{"Oh, and hear about ", white}, {"you", grey}, {",", white}}, 3},
+    {180, {{"too..", white}}, 1},
+};
+
+// The sender's initials, T S D, in a 25 x 9 box.
+constexpr const char* monogram[] = {
+    "XXXXXXX...XXXXX...XXXXXX.", "...X.....X.....X..X.....X", "...X.....X........X.....X",
+    "...X.....X........X.....X", "...X......XXXXX...X.....X", "...X...........X..X.....X",
+    "...X...........X..X.....X", "...X.....X.....X..X.....X", "...X......XXXXX...XXXXXX.",
+};
+
+// A handwritten "To" in front of the recipient's name.
+constexpr const char* to_mark[] = {
+    ".XX...X....", "X.....X....", "X....X..XX.", ".XX..X.X..X", "....X..X..X", "....X...XX.",
+};
+
+constexpr const char* stamp_picture[] = {
+    "................B........", "..............BBBB.......", ".............BBBBBG......",
+    "...B........BBBGGGGG.....", "..BBB.......BBBGbbG......", "...BBB......BBBbbbG......",
+    "....BBBBBB.BBBBGGB.......", ".....BBBBBBBBBBBBB.......", ".......BBBBBBbbBBBB......",
+    "........BBBBBBBbbBBB.....", "........BBBBBBBBBBBBB....", "........GBGBBBGBGGBBB....",
+    "........GGGBBBBGGBGB.....", ".........GBGBGBBGBB......", ".........BBBBBBBBBB......",
+    "..........bBGGBbb..B.....", "........GGGGWGGBBBbBB....", ".........GGGBGBGBbbBB....",
+    ".........GGGGGGGBBBBb....", "...........GGGGGBBBBBB...", "............GGGGGBBBB....",
+    "..........G.WGGGGGBbB....", "............GGGGGBbB.....", "..........GGGGGbGBBBB....",
+    ".........GGGGGGbbBBGbB...", ".........GGGGGGGBbGbGB...", "......GGGGGGGGGGGBBGBB...",
+    "......GGGGGGbGGGGBGGGG...", "...G..GGGGGGGGbGGGGbbGG..", "....GGGGbGGbbGGbGbGGbGGB.",
+    "....GGGGGGGGbGbGbGGGbGbGG", "...GGGGGGGBbGGbGbbbbGGGb.", "...GGGGGbGGBGbGbGGbGbGG..",
+    "....GGGGGbbGbGGGGbbGbG...", "....GGGGbGGGbGbGGGbGbG...", "....GGGGbbGbGbbGbGbbG....",
+    "....GGGGGGGbGGGGbbbG.....", "....GbGGGGGGbGbGGbG......", "....GGGGGGGGGGGGGG.......",
+    "GG....GGbGWWG............", "GG..G.GGGG...............", ".......G.................",
+};
+
+// The stamp's country must stay inside its 45-pixel field: at most 5 characters.
+constexpr const char stamp_country[] = "OZ";
+static_assert(sizeof stamp_country - 1 <= 5);
+
+template <int N>
+constexpr bool rows_are(const char* const (&rows)[N], size_t width) {
+  for (const char* row : rows) {
+    if (std::char_traits<char>::length(row) != width) return false;
+  }
+  return true;
+}
+static_assert(rows_are(monogram, 25));
+static_assert(rows_are(to_mark, 11));
+static_assert(rows_are(stamp_picture, 25));
+
+int16_t ink(char c) { return c == 'X' ? grey : -1; }
+
+int16_t stamp_color(char c) {
+  switch (c) {
+    case 'B':
+      return brown;
+    case 'G':
+      return green;
+    case 'b':
+      return blue;
+    case 'W':
+      return white;
+    default:
+      return -1;
+  }
+}
+
+template <typename T, int N>
+constexpr int count_of(const T (&)[N]) {
+  return N;
+}
+
+void draw_lines(int x, int y1, const Line* lines, int count) {
+  for (int i = 0; i < count; ++i) draw_pieces(x, y1 + lines[i].dy, lines[i].pieces, lines[i].count);
+}
+
+}  // namespace
+
+void draw_freeware_card() {
+  const Rect& f = board_frame;
+  const int cx = (f.x1 + f.x2) >> 1;
+  const int cy = (f.y1 + f.y2) >> 1;
+
+  gfx_set_text_align(align::start, align::centre);
+  gfx_select_font(font::rom_8x8, font::see_through);
+  gfx_set_color(white);
+  draw_lines(f.x1 + 15, f.y1, note, count_of(note));
+
+  const Rect q{cx - 205, cy - 20, cx + 205, cy + 200};
+  const Rect p{q.x1 - 1, q.y1 - 1, q.x2 + 1, q.y2 + 1};
+  gfx_set_fill(fill::solid, paper, fill::opaque);
+  fill_box(q.x1, q.y1, q.x2, q.y2);
+  draw_bevel(q, 1, Bevel::Sunken);
+  draw_bevel(p, 1, Bevel::Raised);
+  draw_postcard(p);
+}
+
+void draw_postcard(const Rect& p) {
+  const int px = (p.x1 + p.x2) >> 1;
+  const int py = (p.y1 + p.y2) >> 1;
+
+  draw_runs(px - 12, p.y1 + 14, monogram, count_of(monogram), ink);
+  gfx_set_color(grey);
+  draw_line(px, p.y1 + 29, px, p.y2 - 40);
+
+  gfx_select_font(font::rom_8x8, font::see_through);
+  draw_text_at(px - 24, p.y2 - 12, "Skran");
+  if (game.icons_loaded) blit_image(sheet_image, 0, 0, px - 8, p.y2 - 36, px + 8, p.y2 - 20);
+  draw_bevel(Rect{px - 9, p.y2 - 37, px + 9, p.y2 - 19}, 1, Bevel::Raised);
+
+  draw_bevel(Rect{p.x2 - 71, p.y1 + 14, p.x2 - 23, p.y1 + 75}, 1, Bevel::Raised);
+  draw_bevel(Rect{p.x2 - 70, p.y1 + 15, p.x2 - 24, p.y1 + 74}, 1, Bevel::Sunken);
+  gfx_set_fill(fill::solid, field, fill::opaque);
+  fill_box(p.x2 - 69, p.y1 + 16, p.x2 - 25, p.y1 + 73);
+  draw_stamp_picture(p.x2 - 55, p.y1 + 20);
+
+  gfx_set_color(grey);
+  gfx_set_text_align(align::start, align::centre);
+  draw_text_at(p.x2 - 64, p.y1 + 69, stamp_country);
+
+  struct AddressLine {
+    int underline_dy;  // from py
+    int text_dx;       // from px
+    const char* text;
+  };
+  static constexpr AddressLine address[] = {
+      {-12, 16, "Skrandel 1.3"},    {8, 29, "The Developers"}, {28, 16, "12 Scrapheap Lane"},
+      {48, 16, "00000 Grindleton"}, {68, 16, "Land of Oz"},
+  };
+  for (const AddressLine& a : address) {
+    const int v = py + a.underline_dy;
+    draw_line(px + 11, v, p.x2 - 25, v);
+    draw_text_at(px + a.text_dx, v - 7, a.text);
+  }
+  draw_runs(px + 12, py - 2, to_mark, count_of(to_mark), ink);
+
+  gfx_set_color(red);
+  draw_text_at(p.x1 + 10, p.y1 + 15, "Grindleton, 1.4.1994");
+  gfx_set_color(white);
+  draw_lines(p.x1 + 10, p.y1, message, count_of(message));
+  gfx_set_color(red);
+  draw_text_at(p.x1 + 10, p.y1 + 200, "The Skrandel developers");
+
+  gfx_set_text_align(align::centre, align::centre);
+  gfx_select_font(font::rom_8x16, font::see_through);
+}
+
+void draw_stamp_picture(int x, int y) {
+  draw_runs(x, y, stamp_picture, count_of(stamp_picture), stamp_color);
+}

@@ -1,0 +1,163 @@
+// The command line: what each form of arguments asks for, what the program prints and the
+// status it ends with.
+#include "command_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct ParseCase {
+  std::vector<std::string_view> arguments;
+  CommandAction action;
+  bool full_screen;
+  int scale;
+  std::string problem;  // what the refusal says, "" when not refused
+};
+
+std::string out_of_range(const char* quoted) {
+  return std::string("--scale wants a whole number from 1 to 10, not ") + quoted;
+}
+
+const ParseCase parse_cases[] = {
+    {{}, CommandAction::Play, false, 0, ""},
+    {{"--fullscreen"}, CommandAction::Play, true, 0, ""},
+    {{"--scale", "3"}, CommandAction::Play, false, 3, ""},
+    {{"--scale=10"}, CommandAction::Play, false, 10, ""},
+    {{"--scale=1", "--fullscreen", "--scale", "4"}, CommandAction::Play, true, 4, ""},
+    {{"--help", "--bogus"}, CommandAction::ShowHelp, false, 0, ""},
+    {{"-h"}, CommandAction::ShowHelp, false, 0, ""},
+    {{"--fullscreen", "--version", "--help"}, CommandAction::ShowVersion, true, 0, ""},
+    {{"--bogus", "--help"}, CommandAction::Refuse, false, 0, "unknown option '--bogus'"},
+    {{"--fullscreens"}, CommandAction::Refuse, false, 0, "unknown option '--fullscreens'"},
+    {{"--scales=2"}, CommandAction::Refuse, false, 0, "unknown option '--scales=2'"},
+    {{"-"}, CommandAction::Refuse, false, 0, "unknown option '-'"},
+    {{"skran.hof"}, CommandAction::Refuse, false, 0, "unexpected argument 'skran.hof'"},
+    {{"--scale"}, CommandAction::Refuse, false, 0, "--scale wants a number"},
+    {{"--scale", "0"}, CommandAction::Refuse, false, 0, out_of_range("'0'")},
+    {{"--scale", "11"}, CommandAction::Refuse, false, 0, out_of_range("'11'")},
+    {{"--scale", "-2"}, CommandAction::Refuse, false, 0, out_of_range("'-2'")},
+    {{"--scale", "+2"}, CommandAction::Refuse, false, 0, out_of_range("'+2'")},
+    {{"--scale", " 2"}, CommandAction::Refuse, false, 0, out_of_range("' 2'")},
+    {{"--scale", "2x"}, CommandAction::Refuse, false, 0, out_of_range("'2x'")},
+    {{"--scale", "1.5"}, CommandAction::Refuse, false, 0, out_of_range("'1.5'")},
+    {{"--scale", ""}, CommandAction::Refuse, false, 0, out_of_range("''")},
+    {{"--scale="}, CommandAction::Refuse, false, 0, out_of_range("''")},
+    {{"--scale", "99999999999"}, CommandAction::Refuse, false, 0, out_of_range("'99999999999'")},
+    {{"--scale", "--fullscreen"}, CommandAction::Refuse, false, 0, out_of_range("'--fullscreen'")},
+    {{"--scale", "2\n3"}, CommandAction::Refuse, false, 0, out_of_range("'2?3'")},
+};
+
+TEST(CommandLine, EachFormAsksForWhatItSays) {
+  for (const ParseCase& c : parse_cases) {
+    std::string shown;
+    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    const CommandLine command = parse_command_line(c.arguments);
+    EXPECT_EQ(command.action, c.action) << shown;
+    if (c.action == CommandAction::Refuse) {
+      EXPECT_EQ(command.problem, c.problem) << shown;
+    } else {
+      EXPECT_EQ(command.problem, "") << shown;
+      EXPECT_EQ(command.window.full_screen, c.full_screen) << shown;
+      EXPECT_EQ(command.window.scale, c.scale) << shown;
+    }
+  }
+}
+
+TEST(CommandLine, ReadsArgvAfterTheProgramName) {
+  const char* const argv[] = {"--version", "--fullscreen", "--scale", "2", nullptr};
+  const CommandLine command = parse_command_line(4, argv);
+  EXPECT_EQ(command.action, CommandAction::Play);
+  EXPECT_TRUE(command.window.full_screen);
+  EXPECT_EQ(command.window.scale, 2);
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The program itself. An unknown video driver makes it end at once, not open a window, should
+// it ever start the game.
+ProgramRun run_program(const std::vector<std::string>& arguments) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("command_line_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string program = SKRANDEL_BINARY_DIR "/skrandel";
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text{"SDL_VIDEODRIVER=none", "SDL_AUDIODRIVER=dummy"};
+  std::vector<char*> env;
+  for (std::string& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, (dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&files, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  ProgramRun run;
+  if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), env.data()) == 0) {
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+  }
+  posix_spawn_file_actions_destroy(&files);
+  run.out = contents(dir / "out");
+  run.err = contents(dir / "err");
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+TEST(CommandLine, ProgramPrintsItsVersionAndHelpOnStdout) {
+  const ProgramRun version = run_program({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "skrandel 1.3\n");
+  EXPECT_EQ(version.err, "");
+
+  const ProgramRun help = run_program({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: skrandel [OPTION]...\n")) << help.out;
+  for (const char* option : {"--fullscreen", "--scale N", "--help", "--version", "CDTMP"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(CommandLine, ProgramRefusesWithOneLineAndStatusTwo) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--nope"}, {"--scale", "0"}, {"--scale"}, {"play"}, {"--fullscreen", "-x\r\nforged"}};
+  for (const std::vector<std::string>& arguments : refused) {
+    const ProgramRun run = run_program(arguments);
+    EXPECT_EQ(run.status, exit_status_usage) << arguments[0];
+    EXPECT_EQ(run.out, "") << arguments[0];
+    EXPECT_TRUE(run.err.starts_with("skrandel: ")) << run.err;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
