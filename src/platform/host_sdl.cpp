@@ -245,6 +245,12 @@ int initial_scale() {
   return std::max(scale, 1);
 }
 
+void show_pointer(bool visible) {
+  if (display.cursor_shown == static_cast<int>(visible)) return;
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  display.cursor_shown = visible;
+}
+
 void close_display() {
   if (display.texture) SDL_DestroyTexture(display.texture);
   if (display.renderer) SDL_DestroyRenderer(display.renderer);
@@ -304,8 +310,14 @@ bool host_open_display() {
   quit_signals_install();
   const int scale = initial_scale();
   display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    screen_width * scale, screen_height * scale,
-                                    window_flags);
+                                    screen_width * scale, screen_height * scale, window_flags);
+#ifdef __EMSCRIPTEN__
+  // The page draws the picture itself (web_present): SDL needs no renderer there.
+  if (display.window) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return true;
+  }
+#endif
   if (display.window) display.renderer = SDL_CreateRenderer(display.window, -1, 0);
   if (display.renderer) {
     display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -342,6 +354,11 @@ void host_close_display() {
 bool host_mouse_available() { return true; }
 
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
+#ifdef __EMSCRIPTEN__
+  web_present(indices, palette);
+  show_pointer(pointer_visible);
+  return;
+#endif
   if (!display.texture) return;
   if (!display.lut_valid || std::memcmp(display.lut_palette, palette, sizeof display.lut_palette)) {
     for (int i = 0; i < 16; ++i) {
@@ -371,10 +388,7 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
                                  static_cast<size_t>(screen_width) * screen_height);
     timing_note("frame", std::hash<std::string_view>{}(frame));
   }
-  if (display.cursor_shown != static_cast<int>(pointer_visible)) {
-    SDL_ShowCursor(pointer_visible ? SDL_ENABLE : SDL_DISABLE);
-    display.cursor_shown = pointer_visible;
-  }
+  show_pointer(pointer_visible);
 }
 
 void host_pump() {

@@ -4,7 +4,11 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/gfx.h"
 
 namespace {
 
@@ -43,6 +47,13 @@ EM_JS(void, audio_context_suspend, (), {
 EM_JS(void, audio_context_resume, (), {
   var context = Module.SDL2 && Module.SDL2.audioContext;
   if (context && context.state === 'suspended') context.resume();
+});
+// One opaque 2D context, its pixels from the program's memory. A desynchronized canvas costs
+// the browser markedly less for each frame shown (bench/web).
+EM_JS(void, page_put_rgba, (const uint32_t* rgba, int left, int top, int width, int height), {
+  if (!Module.skrandelContext) Module.skrandelContext = Module.canvas.getContext('2d', {alpha: false, desynchronized: true});
+  var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  Module.skrandelContext.putImageData(new ImageData(bytes, width, height), left, top);
 });
 // clang-format on
 
@@ -97,8 +108,7 @@ void device_render(int16_t* samples, int count, int rate_hz) {
     return;
   }
   web_audio.silent_samples += count;
-  if (!web_audio.resting &&
-      web_audio.silent_samples >= rate_hz / 1000 * rest_after_silent_ms) {
+  if (!web_audio.resting && web_audio.silent_samples >= rate_hz / 1000 * rest_after_silent_ms) {
     web_audio.resting = true;
     audio_context_suspend();
   }
@@ -127,7 +137,106 @@ void drive_by_clock(uint64_t now_ms) {
   if (sounding && web_audio.resting) ask_resume();
 }
 
+constexpr int screen_pixels = screen_width * screen_height;
+constexpr int palette_size = 16;
+// Dirty rows this close together go out as one rectangle: fewer, larger puts.
+constexpr int band_join_rows = 8;
+
+// The picture the page shows, so that a frame puts only the pixels that changed: a new index,
+// or a colour whose palette entry moved.
+struct PageFrame {
+  uint8_t indices[screen_pixels] = {};
+  uint8_t palette[palette_size][3] = {};
+  bool shown = false;
+  uint32_t rgba_of[palette_size] = {};  // canvas byte order: red first
+  uint32_t band[screen_pixels] = {};    // one rectangle's pixels on their way out
+};
+
+PageFrame page_frame;
+
+struct Span {
+  int left = screen_width;  // empty while left >= right
+  int right = 0;
+  bool empty() const { return left >= right; }
+  void join(const Span& other) {
+    left = std::min(left, other.left);
+    right = std::max(right, other.right);
+  }
+};
+
+uint32_t canvas_rgba(const uint8_t (&six_bit)[3]) {
+  uint32_t rgba = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t six = std::min<uint32_t>(six_bit[c], 63);
+    rgba |= ((six * 255 + 31) / 63) << (8 * c);
+  }
+  return rgba;
+}
+
+// Bit i set: colour i looks different now.
+unsigned moved_colours(const uint8_t (*palette)[3]) {
+  unsigned moved = 0;
+  for (int i = 0; i < palette_size; ++i) {
+    if (!page_frame.shown || std::memcmp(page_frame.palette[i], palette[i], 3) != 0)
+      moved |= 1u << i;
+  }
+  return moved;
+}
+
+bool pixel_changed(uint8_t now, uint8_t before, unsigned moved) {
+  return now != before || ((moved >> (now & 15)) & 1u) != 0;
+}
+
+Span changed_span(const uint8_t* now, const uint8_t* before, unsigned moved) {
+  Span span;
+  int x = 0;
+  while (x < screen_width && !pixel_changed(now[x], before[x], moved)) ++x;
+  if (x == screen_width) return span;
+  span.left = x;
+  x = screen_width;
+  while (!pixel_changed(now[x - 1], before[x - 1], moved)) --x;
+  span.right = x;
+  return span;
+}
+
+void put_band(const uint8_t* indices, int top, int bottom, const Span& span) {
+  const int width = span.right - span.left;
+  uint32_t* out = page_frame.band;
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* row = indices + y * screen_width + span.left;
+    for (int x = 0; x < width; ++x) *out++ = page_frame.rgba_of[row[x] & 15];
+  }
+  page_put_rgba(page_frame.band, span.left, top, width, bottom - top);
+}
+
 }  // namespace
+
+void web_present(const uint8_t* indices, const uint8_t (*palette)[3]) {
+  const unsigned moved = moved_colours(palette);
+  for (int i = 0; i < palette_size; ++i) page_frame.rgba_of[i] = canvas_rgba(palette[i]);
+  int band_top = -1;
+  int band_bottom = 0;
+  Span band;
+  for (int y = 0; y < screen_height; ++y) {
+    const int offset = y * screen_width;
+    const Span row = changed_span(indices + offset, page_frame.indices + offset, moved);
+    if (row.empty()) continue;
+    if (band_top >= 0 && y - band_bottom > band_join_rows) {
+      put_band(indices, band_top, band_bottom, band);
+      band_top = -1;
+    }
+    if (band_top < 0) {
+      band_top = y;
+      band = Span{};
+    }
+    band.join(row);
+    band_bottom = y + 1;
+  }
+  if (band_top >= 0) put_band(indices, band_top, band_bottom, band);
+  std::memcpy(page_frame.indices, indices, sizeof page_frame.indices);
+  std::memcpy(page_frame.palette, palette, sizeof page_frame.palette);
+  page_frame.shown = true;
+}
 
 void web_host_setup() {
   // SDL would otherwise yield to the browser after every present.

@@ -9,6 +9,9 @@ void web_host_setup();
 // Sleeps until any SDL event arrives or timeout_ms pass. With ASYNCIFY the game's nested
 // waits stay as they are: the browser runs while the program sleeps here.
 void web_sleep_until_event(int timeout_ms);
+// Puts the pixels that changed since the last frame straight on the page's canvas: a palette
+// step costs only the pixels of the colours that moved.
+void web_present(const uint8_t* indices, const uint8_t (*palette)[3]);
 // SDL's browser backend never reports Num Lock; the page keeps what the last key said.
 bool web_num_lock();
 
