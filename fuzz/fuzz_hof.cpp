@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "halloffame/hof_file.h"
@@ -52,13 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
   }
-  game.hof_dir = scratch_dir();
-  hof_open("skran.hof");
+  hof_open(scratch_dir().c_str(), "skran.hof");
   hof_read(0);
   check_terminated(hof);
   hof_insert(3, 1234);
   hof_average_high_score();
   hof_write(0);
   hof_close();
+  // A file of the wrong length was moved aside; the next run starts from an empty folder.
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_dir(), ignored)) {
+    std::filesystem::remove(entry.path(), ignored);
+  }
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "game/main_loop.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "game/input.h"
 #include "halloffame/hof_file.h"
@@ -51,6 +53,15 @@ void play_level() {
   end_level();
 }
 
+// The folder of the hall of fame: the one CDTMP names, else the player's data folder for an
+// installed copy, else none (the current folder). An empty CDTMP counts as unset; it must
+// never mean the root folder.
+std::optional<std::string> hof_folder() {
+  const char* dir = std::getenv("CDTMP");
+  if (dir == nullptr || dir[0] == '\0') return platform_player_data_dir();
+  return std::string(dir);
+}
+
 }  // namespace
 
 int game_startup() {
@@ -58,11 +69,7 @@ int game_startup() {
   if (gfx_set_mode(graphics_mode) < 0) return 1;
   if (snd_open(speaker) < 0) return 1;
   seed_random(0);
-  if (const char* dir = std::getenv("CDTMP")) {
-    game.hof_dir = dir;
-  } else {
-    game.hof_dir = platform_player_data_dir();
-  }
+  game.hof_dir = hof_folder();
 
   vga_identity_attributes();
   vga_set_dac_block(program_palette, 0, 16);
@@ -84,7 +91,7 @@ int game_startup() {
   gfx_set_text_align(align::centre, align::centre);
   gfx_set_back_color(colour::panel);
 
-  hof_open("skran.hof");
+  hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
   hof_read(static_cast<int16_t>(game.hof_section));
   drift_start();
   discard_keys();

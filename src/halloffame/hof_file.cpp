@@ -1,91 +1,51 @@
 #include "halloffame/hof_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "halloffame/hof_merge.h"
+#include "platform/diagnostics.h"
 #include "platform/host.h"
-#include "rules/state.h"
+#include "platform/record_file.h"
 
 HallOfFame hof;
 
 namespace {
 
-constexpr int name_bytes = 31;                              // last_name on disk
-constexpr int rest_bytes = hof_section_bytes - name_bytes;  // created .. entries
+constexpr int name_bytes = 31;  // last_name on disk
 constexpr int entry_bytes = 38;
 constexpr size_t path_capacity = 128;
+const char* const aside_suffix = ".bad";
 
 const char* const default_names[2] = {"Hallorin - Zombrin", "Hallorin - Boxlore"};
 
-int hof_fd = -1;
+struct HofFileState {
+  RecordFile file;
+  std::string path;
+  // What the file held when this copy last read or wrote it: the merge tells this copy's own
+  // changes from other copies' by it. Without a read, the whole record counts as this copy's.
+  HallOfFame base{};
+  bool have_base = false;
+};
+HofFileState state;
 
 void ring_bell(int times) {
   for (int i = 0; i < times; ++i) std::fputc(7, stdout);
   if (times > 0) std::fflush(stdout);
 }
 
-// The path buffer holds at most 127 characters; a longer path is no path at all.
-bool build_path(const char* file_name, char (&path)[path_capacity]) {
-  int length = 0;
-  if (game.hof_dir) {
-    // '/' is this system's separator: a backslash would name a file in the current directory.
-    length = std::snprintf(path, sizeof path, "%s/%s", game.hof_dir->c_str(), file_name);
-  } else {
-    length = std::snprintf(path, sizeof path, "%s", file_name);
-  }
-  return length >= 0 && static_cast<size_t>(length) < sizeof path;
+void report(const std::string& path, const std::string& what) {
+  report_problem("hall of fame " + (path.empty() ? std::string("skran.hof") : path) + ": " + what);
 }
 
-int open_rw(const char* path) {
-  return ::open(path, O_RDWR | O_CREAT | O_CLOEXEC,
-                S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
-}
-
-// Another copy of the game may share the file: each looks at or changes it only under a lock,
-// so a section is always one copy's whole record, never a mix of two.
-void lock_file(int fd, int how) {
-  while (::flock(fd, how) != 0 && errno == EINTR) {
-  }
-}
-
-void unlock_file(int fd) { ::flock(fd, LOCK_UN); }
-
-// True while fd is still the file that the path names (another copy may have replaced it).
-bool still_at_path(int fd, const char* path) {
-  struct stat by_fd {
-  }, by_path{};
-  return ::fstat(fd, &by_fd) == 0 && ::stat(path, &by_path) == 0 &&
-         by_fd.st_ino == by_path.st_ino && by_fd.st_dev == by_path.st_dev;
-}
-
-// Whole transfers or a short count, as the file services report them.
-size_t read_fully(int fd, uint8_t* bytes, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::read(fd, bytes + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
-
-size_t write_fully(int fd, const uint8_t* bytes, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t put = ::write(fd, bytes + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<size_t>(put);
-  }
-  return done;
+// The path buffer holds at most 127 characters; a longer path is no path at all. No folder
+// (or an empty one) is the current folder.
+bool build_path(const char* folder, const char* file_name, std::string& path) {
+  path = folder && folder[0] != '\0' ? std::string(folder) + "/" + file_name : file_name;
+  return path.size() < path_capacity;
 }
 
 bool valid_section(int16_t section) { return section == 0 || section == 1; }
@@ -102,6 +62,128 @@ uint32_t get32(const uint8_t* in) {
          static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 uint16_t get16(const uint8_t* in) { return static_cast<uint16_t>(in[0] | in[1] << 8); }
+
+// The file is read one byte past its right length, so a longer one shows only as longer.
+std::string length_text(size_t length) {
+  const std::string right = std::to_string(hof_file_bytes) + " bytes";
+  if (length > static_cast<size_t>(hof_file_bytes)) return "more than " + right;
+  return std::to_string(length) + " bytes instead of " + right;
+}
+
+RecordResult create_empty(const std::string& path, RecordFile& file) {
+  const std::vector<uint8_t> zeros(static_cast<size_t>(hof_file_bytes), 0);
+  return record_create(path, zeros.data(), zeros.size(), file);
+}
+
+// Opens the file at path, making it when there is none and moving a file of the wrong length
+// aside (never deleting it). On success the file is open and locked and the code is 0; else
+// nothing is open and the code names the failing step: 1 the open (or the lock), 2 the move
+// aside, 3 making the new file, 4 writing its bytes.
+int open_checked(const std::string& path, RecordFile& file) {
+  // Another copy may move the file or make a new one at the same moment: look again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RecordResult result = record_open(path, file);
+    if (result.error == RecordError::absent) {
+      result = create_empty(path, file);
+      if (result.error == RecordError::taken) continue;
+      if (!result.ok()) {
+        report(path, "cannot make it: " + result.reason + "; games are not kept");
+        return result.error == RecordError::unwritten ? 4 : 1;
+      }
+      if (record_lock(file).ok()) return 0;
+      record_close(file);
+      continue;
+    }
+    if (!result.ok()) {
+      report(path, result.reason + "; games are not kept");
+      return 1;
+    }
+    result = record_lock(file);
+    if (!result.ok()) {
+      record_close(file);
+      report(path, result.reason + "; games are not kept");
+      return 1;
+    }
+    if (!record_still_at(file, path)) {
+      record_close(file);  // also lets go of the lock
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    result = record_read_all(file, static_cast<size_t>(hof_file_bytes) + 1, bytes);
+    if (result.ok() && bytes.size() == static_cast<size_t>(hof_file_bytes)) return 0;
+
+    // Kept under the lock while it moves, so that no other copy moves the new file instead.
+    const std::string length = result.ok() ? length_text(bytes.size()) : result.reason;
+    std::string moved_to;
+    const RecordResult moved = record_move_aside(path, aside_suffix, moved_to);
+    record_close(file);
+    if (!moved.ok()) {
+      report(path,
+             length + ", and it cannot be moved aside: " + moved.reason + "; games are not kept");
+      return 2;
+    }
+    report(path, length + "; kept as " + moved_to + ", a new table is started");
+    result = create_empty(path, file);
+    if (result.error == RecordError::taken) continue;
+    if (!result.ok()) {
+      report(path, "cannot make a new one: " + result.reason + "; games are not kept");
+      return result.error == RecordError::unwritten ? 4 : 3;
+    }
+    if (record_lock(file).ok()) return 0;
+    record_close(file);
+  }
+  report(path, "it keeps changing while it is opened; games are not kept");
+  return 1;
+}
+
+// Reads one section into record; 0, or the bell code of hof_read.
+int read_section(int16_t section, HallOfFame& record) {
+  std::vector<uint8_t> bytes;
+  const RecordResult result =
+      record_read_all(state.file, static_cast<size_t>(hof_file_bytes), bytes);
+  const size_t at = static_cast<size_t>(section) * hof_section_bytes;
+  if (!result.ok() || bytes.size() < at + name_bytes) return 3;
+  if (bytes.size() < at + hof_section_bytes) return 4;
+  hof_decode_section(bytes.data() + at, record);
+  return 0;
+}
+
+// The section's whole record goes into the file in one write followed by fsync, under the
+// lock: a reader under the lock sees the old section or the new one, never a mix. A new file
+// renamed over the old one would be atomic too, but a copy that holds the old file would then
+// lock and write a file no one reads any more, and section 1 would have to be copied.
+int write_section(int16_t section) {
+  RecordResult result = record_lock(state.file);
+  if (!result.ok()) {
+    report(state.path, result.reason + "; the record was not saved");
+    return 3;
+  }
+  if (!record_still_at(state.file, state.path)) {
+    // Replaced or removed while the game ran: the record goes where the name now leads.
+    record_close(state.file);
+    if (open_checked(state.path, state.file) != 0) return 1;
+  }
+  HallOfFame on_disk{};
+  HallOfFame merged = hof;
+  if (state.have_base && read_section(section, on_disk) == 0) {
+    merged = hof_merge(on_disk, state.base, hof);
+  }
+  uint8_t bytes[hof_section_bytes];
+  hof_encode_section(merged, bytes);
+  size_t written = 0;
+  result = record_write_at(state.file, static_cast<int64_t>(section) * hof_section_bytes, bytes,
+                           sizeof bytes, written);
+  record_unlock(state.file);
+  if (result.ok()) result = record_sync(state.file);
+  if (!result.ok()) {
+    report(state.path, "cannot write the record: " + result.reason);
+    return written < static_cast<size_t>(name_bytes) ? 4 : 5;
+  }
+  hof = merged;
+  state.base = merged;
+  state.have_base = true;
+  return 0;
+}
 
 }  // namespace
 
@@ -136,68 +218,39 @@ void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& record)
   }
 }
 
-void hof_open(const char* file_name) {
+void hof_open(const char* folder, const char* file_name) {
   hof_close();  // a second open must not leak the first handle
   int code = 0;
-  char path[path_capacity];
-  int fd = -1;
-  if (!build_path(file_name, path)) {
-    code = 1;
-  } else if ((fd = open_rw(path)) < 0) {
+  if (!build_path(folder, file_name, state.path)) {
+    report(state.path, "the path is longer than 127 characters; games are not kept");
     code = 1;
   } else {
-    lock_file(fd, LOCK_EX);
-    for (int tries = 0; tries < 3 && !still_at_path(fd, path); ++tries) {
-      const int again = open_rw(path);  // another copy replaced the file while we waited
-      if (again < 0) break;
-      ::close(fd);
-      fd = again;
-      lock_file(fd, LOCK_EX);
-    }
-    struct stat info {};
-    const bool right_length = ::fstat(fd, &info) == 0 && info.st_size == hof_file_bytes;
-    if (!right_length) {
-      const bool deleted = ::unlink(path) == 0;
-      ::close(fd);  // also gives up the lock
-      fd = -1;
-      if (!deleted) {
-        code = 2;
-      } else if ((fd = open_rw(path)) < 0) {
-        code = 3;
-      } else {
-        lock_file(fd, LOCK_EX);
-        if (::ftruncate(fd, hof_file_bytes) != 0) {
-          ::close(fd);
-          fd = -1;
-          code = 4;
-        }
-      }
-    }
-    if (fd >= 0) unlock_file(fd);
+    code = open_checked(state.path, state.file);
+    if (code == 0) record_unlock(state.file);
   }
-  hof_fd = fd;
   ring_bell(code);
 }
 
 void hof_read(int16_t section) {
   int code = 0;
-  uint8_t bytes[hof_section_bytes];
-  if (hof_fd < 0) {
+  if (!state.file.is_open()) {
+    report(state.path, "not open; the table starts empty");
     code = 1;
+  } else if (!valid_section(section)) {
+    code = 2;
+  } else if (const RecordResult locked = record_lock(state.file); !locked.ok()) {
+    report(state.path, locked.reason + "; the table starts empty");
+    code = 2;
   } else {
-    lock_file(hof_fd, LOCK_SH);
-    if (!valid_section(section) ||
-        ::lseek(hof_fd, static_cast<off_t>(section) * hof_section_bytes, SEEK_SET) < 0) {
-      code = 2;
-    } else if (read_fully(hof_fd, bytes, name_bytes) != name_bytes) {
-      code = 3;
-    } else if (read_fully(hof_fd, bytes + name_bytes, rest_bytes) != rest_bytes) {
-      code = 4;
-    }
-    unlock_file(hof_fd);
+    code = read_section(section, hof);
+    record_unlock(state.file);
+    if (code != 0)
+      report(state.path,
+             "shorter than " + std::to_string(hof_file_bytes) + " bytes; the table starts empty");
   }
-  if (code == 0) hof_decode_section(bytes, hof);
   if (code != 0 || hof.created == 0) hof_set_defaults(section);
+  state.base = hof;
+  state.have_base = true;
   ring_bell(code);
 }
 
@@ -215,28 +268,18 @@ void hof_set_defaults(int16_t section) {
 
 void hof_write(int16_t section) {
   int code = 0;
-  uint8_t bytes[hof_section_bytes];
-  hof_encode_section(hof, bytes);
-  if (hof_fd < 0) {
+  if (!state.file.is_open()) {
+    report(state.path, "not open; the record was not saved");
     code = 1;
+  } else if (!valid_section(section)) {
+    code = 3;
   } else {
-    lock_file(hof_fd, LOCK_EX);
-    if (!valid_section(section) ||
-        ::lseek(hof_fd, static_cast<off_t>(section) * hof_section_bytes, SEEK_SET) < 0) {
-      code = 3;
-    } else if (write_fully(hof_fd, bytes, name_bytes) != name_bytes) {
-      code = 4;
-    } else if (write_fully(hof_fd, bytes + name_bytes, rest_bytes) != rest_bytes) {
-      code = 5;
-    } else {
-      ::fsync(hof_fd);  // the record is the one thing the player must never lose
-    }
-    unlock_file(hof_fd);
+    code = write_section(section);
   }
   ring_bell(code);
 }
 
 void hof_close() {
-  if (hof_fd >= 0) ::close(hof_fd);
-  hof_fd = -1;
+  record_close(state.file);
+  state.have_base = false;
 }

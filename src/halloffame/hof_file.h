@@ -21,9 +21,11 @@ struct HallOfFame {
 
 extern HallOfFame hof;
 
-void hof_open(const char* file_name);
+// The file is file_name in folder, or in the current folder when folder is null or empty.
+void hof_open(const char* folder, const char* file_name);
 void hof_read(int16_t section);
 void hof_set_defaults(int16_t section);
+// Each write merges with what the file holds then (another copy may have written meanwhile).
 void hof_write(int16_t section);
 void hof_close();
 

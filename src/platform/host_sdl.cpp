@@ -16,6 +16,7 @@
 #include "platform/gfx.h"
 #include "platform/host.h"
 #include "platform/keymap.h"
+#include "platform/poll.h"
 #include "platform/quit_signals.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/host_web.h"
@@ -397,8 +398,15 @@ void host_pump() {
   web_audio_advance();
 #endif
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // The quit request is looked at between events, and a close queued behind a burst of
+  // window events counts at once: once the game is ending, the rest of the queue is moot.
+  SDL_PumpEvents();
+  if (SDL_HasEvent(SDL_QUIT)) host_input_quit();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  while (!kit_quit_requested() && SDL_PollEvent(&event)) {
+    handle(event);
+    check_signal();
+  }
   check_signal();
 }
 

@@ -1,7 +1,11 @@
 #include "platform/pcx.h"
 
-#include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -16,15 +20,43 @@ constexpr int max_bytes_per_line = 1024;
 
 int read16(const uint8_t* at) { return at[0] | (at[1] << 8); }
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+// The largest file a picture we accept can need: every byte of every line written as a run of
+// one. Nothing past it is read, whatever the file's size.
+constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_max_height;
 
-File open_picture(const char* file_name) {
-  File file(fopen(file_name, "rb"), fclose);
-  if (file || file_name[0] == '/') return file;
+// Opens without waiting (a FIFO by that name would hold the open, and then the read, for good)
+// and keeps only a regular file, as the opened handle says.
+int open_regular(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int open_picture(const char* file_name) {
+  const int fd = open_regular(file_name);
+  if (fd >= 0 || file_name[0] == '/') return fd;
   const std::string dir = host_data_dir();
-  if (dir.empty()) return file;
+  if (dir.empty()) return -1;
   const std::string path = dir + "/" + file_name;
-  return File(fopen(path.c_str(), "rb"), fclose);
+  return open_regular(path.c_str());
+}
+
+bool read_capped(int fd, std::vector<uint8_t>& bytes) {
+  uint8_t buffer[16384];
+  while (bytes.size() < max_file_size) {
+    const size_t want = std::min(sizeof buffer, max_file_size - bytes.size());
+    const ssize_t got = ::read(fd, buffer, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  return true;
 }
 
 }  // namespace
@@ -90,18 +122,12 @@ int16_t gfx_load_pcx_bytes(const uint8_t* bytes, size_t size, Image* image) {
 
 int16_t gfx_load_pcx(int16_t, const char* file_name, Image* image, int16_t display) {
   if (!image || !file_name || display != 5) return pcx_bad_argument;
-  File file = open_picture(file_name);
-  if (!file) return pcx_missing;
-  // The largest picture we accept, every byte written as a run of one.
-  constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_max_height;
+  const int fd = open_picture(file_name);
+  if (fd < 0) return pcx_missing;
   std::vector<uint8_t> bytes;
-  uint8_t buffer[16384];
-  while (bytes.size() < max_file_size) {
-    const size_t got = fread(buffer, 1, sizeof buffer, file.get());
-    if (got == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  if (ferror(file.get())) return pcx_truncated;
+  const bool read_ok = read_capped(fd, bytes);
+  ::close(fd);
+  if (!read_ok) return pcx_truncated;
   return gfx_load_pcx_bytes(bytes.data(), bytes.size(), image);
 }
 

@@ -8,7 +8,7 @@
 // What gfx_load_pcx answers besides 5 (loaded).
 enum PcxError : int16_t {
   pcx_bad_argument = -1,  // no Image, or a display other than 5
-  pcx_missing = -2,       // the file cannot be opened, here or in the data folder
+  pcx_missing = -2,       // no regular file to open, here or in the data folder
   pcx_truncated = -3,     // the file ends before the header or the last scan line
   pcx_not_pcx = -4,       // not a ZSoft header, or an encoding other than run-length
   pcx_bad_size = -5,      // empty, larger than the screen, or line length too short or long

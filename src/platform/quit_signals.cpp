@@ -18,6 +18,9 @@ void quit_signals_install() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);  // the terminal was closed: save and end all the same
+  // A bell written to a closed pipe must fail as a write, not end the game unsaved.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool quit_signal_arrived() { return signal_quit != 0; }

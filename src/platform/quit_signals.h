@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM ask the program to quit, like a window close; both hosts turn them
-// into the quit request at their next pump or wait.
+// SIGINT, SIGTERM and SIGHUP ask the program to quit, like a window close; both hosts turn
+// them into the quit request at their next pump or wait. SIGPIPE is ignored.
 #pragma once
 
 void quit_signals_install();

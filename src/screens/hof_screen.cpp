@@ -147,6 +147,9 @@ void hof_show(int place) {
   draw_table(left, heading_y, place);
   draw_bevel(Rect{x1, y1 + 360, x2 - 1, y1 + 361}, 1, Bevel::Sunken);
   draw_figures(left, y1);
-  if (place != 0) enter_name(left, heading_y + row_height * place, hof.entries[place - 1]);
+  if (place != 0) {
+    enter_name(left, heading_y + row_height * place, hof.entries[place - 1]);
+    hof_write(static_cast<int16_t>(game.hof_section));  // saved now, not only at quit
+  }
   gfx_set_text_align(align::centre, align::centre);
 }

@@ -1,5 +1,5 @@
-// Closing the window (or SIGINT, SIGTERM) from every place the program waits ends it through
-// the normal shut-down: exit status 0 and the hall of fame written.
+// Closing the window (or SIGINT, SIGTERM, SIGHUP) from every place the program waits ends it
+// through the normal shut-down: exit status 0 and the hall of fame written.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -88,6 +88,7 @@ const QuitCase quit_cases[] = {
     {"TheCaughtPlayersWait",
      [] { headless_call(3000, arrange_capture), headless_key(100, ' '), headless_quit(800); }, 0},
     {"SignalDuringPlay", [] { headless_call(3000, [] { raise(SIGTERM); }); }, 0},
+    {"HangUpDuringPlay", [] { headless_call(3000, [] { raise(SIGHUP); }); }, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Waits, QuitFrom, testing::ValuesIn(quit_cases),

@@ -1,6 +1,8 @@
 // The hall-of-fame file on real files: starting states, the bells, the byte layout, the round
 // trip and the untouched second section.
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -55,7 +57,7 @@ void expect_record(const HallOfFame& actual, const HallOfFame& expected) {
   EXPECT_EQ(describe(actual), describe(expected));
 }
 
-enum class After { Fresh, FreshKeepingSection1, Unchanged, Missing, Empty, Directory };
+enum class After { Fresh, FreshKeepingSection1, Unchanged, Missing, Directory, Fifo, LinkKept };
 
 struct StartCase {
   const char* name;
@@ -65,7 +67,47 @@ struct StartCase {
   bool defaults;  // else the stored table
   After after;
   std::string file_name = "skran.hof";  // where the file is looked for, inside the directory
+  const char* aside = nullptr;  // where the file that was there is kept, inside the directory
+  const char* says = nullptr;   // the reason the line on stderr gives
 };
+
+// A lock taken here through an open of its own stands for another process: flock locks belong
+// to the open file, not to the process.
+int held_lock_fd = -1;
+
+std::string hold_lock(const TempDir& d) {
+  write_file(d.file("skran.hof"), concat(stored_section(), pattern(423, 9)));
+  held_lock_fd = ::open(d.file("skran.hof").c_str(), O_RDONLY | O_CLOEXEC);
+  return held_lock_fd >= 0 && ::flock(held_lock_fd, LOCK_EX) == 0 ? std::string()
+                                                                  : std::string("cannot lock");
+}
+
+std::string link_to(const TempDir& d, const std::string& target, const Bytes* contents) {
+  if (contents) write_file(d.file(target), *contents);
+  std::filesystem::create_symlink(target, d.file("skran.hof"));
+  return "";
+}
+
+// A folder on a small filesystem with no room left; the tests run as root, so they can mount.
+std::string full_disk(const TempDir& d, const Bytes* existing) {
+  const std::string small = d.file("small");
+  std::filesystem::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    return std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
+  }
+  if (existing) write_file(small + "/skran.hof", *existing);
+  const int fd = ::open((small + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const Bytes block(4096, 1);
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+  hof_folder = small;
+  return "";
+}
+
+const Bytes document = pattern(60000, 4);  // the player's own file, nothing to do with the game
+const Bytes other_record = pattern(846, 5);
+const Bytes bytes845 = pattern(845, 1);
 
 std::string long_dir(const TempDir& dir, size_t path_length) {
   // dir/aaa...a/skran.hof of the given total length
@@ -76,7 +118,7 @@ std::string long_dir(const TempDir& dir, size_t path_length) {
 std::string in_long_dir(const TempDir& dir, size_t path_length) {
   const std::string d = long_dir(dir, path_length);
   std::filesystem::create_directory(d);
-  game.hof_dir = d;
+  hof_folder = d;
   return "";
 }
 
@@ -93,13 +135,38 @@ const StartCase start_cases[] = {
        write_file(d.file("skran.hof"), pattern(845, 1));
        return std::string();
      },
-     0, 0, 0, true, After::Fresh},
+     0, 0, 0, true, After::Fresh, "skran.hof", "skran.hof.bad", "845 bytes instead of 846"},
     {"Bytes847",
      [](const TempDir& d) {
        write_file(d.file("skran.hof"), pattern(847, 1));
        return std::string();
      },
-     0, 0, 0, true, After::Fresh},
+     0, 0, 0, true, After::Fresh, "skran.hof", "skran.hof.bad", "more than 846 bytes"},
+    {"WrongLengthBesideAnEarlierOne",
+     [](const TempDir& d) {
+       write_file(d.file("skran.hof.bad"), pattern(20, 2));
+       write_file(d.file("skran.hof"), bytes845);
+       return std::string();
+     },
+     0, 0, 0, true, After::Fresh, "skran.hof", "skran.hof.bad.1", "kept as"},
+    {"LinkToADocument", [](const TempDir& d) { return link_to(d, "notes.txt", &document); }, 1, 1,
+     1, true, After::LinkKept, "skran.hof", nullptr, "a symbolic link, not a file"},
+    {"LinkToAnotherRecord", [](const TempDir& d) { return link_to(d, "other.hof", &other_record); },
+     1, 1, 1, true, After::LinkKept, "skran.hof", nullptr, "a symbolic link, not a file"},
+    {"DanglingLink", [](const TempDir& d) { return link_to(d, "nowhere.hof", nullptr); }, 1, 1, 1,
+     true, After::LinkKept, "skran.hof", nullptr, "a symbolic link, not a file"},
+    {"Fifo",
+     [](const TempDir& d) {
+       return ::mkfifo(d.file("skran.hof").c_str(), 0600) == 0 ? std::string()
+                                                               : std::string("cannot make a FIFO");
+     },
+     1, 1, 1, true, After::Fifo, "skran.hof", nullptr, "a FIFO, not a file"},
+    {"LockHeldByAnotherProcess", hold_lock, 1, 1, 1, true, After::Unchanged, "skran.hof", nullptr,
+     "locked by another process"},
+    {"FullDisk", [](const TempDir& d) { return full_disk(d, nullptr); }, 4, 1, 1, true,
+     After::Missing, "small/skran.hof", nullptr, "No space left on device"},
+    {"WrongLengthOnAFullDisk", [](const TempDir& d) { return full_disk(d, &bytes845); }, 4, 1, 1,
+     true, After::Missing, "small/skran.hof", "small/skran.hof.bad", "No space left on device"},
     {"CreatedZero",
      [](const TempDir& d) {
        Bytes section = stored_section();
@@ -127,7 +194,7 @@ const StartCase start_cases[] = {
        std::filesystem::create_directory(d.file("skran.hof"));
        return std::string();
      },
-     1, 1, 1, true, After::Directory},
+     1, 1, 1, true, After::Directory, "skran.hof", nullptr, "a folder, not a file"},
     {"WrongLengthUndeletable",
      [](const TempDir& d) {
        write_file(d.file("skran.hof"), pattern(845, 1));
@@ -145,22 +212,28 @@ const StartCase start_cases[] = {
        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? std::string()
                                                      : std::string("cannot limit file sizes");
      },
-     4, 1, 1, true, After::Empty},
+     4, 1, 1, true, After::Missing},
     {"CdtmpUnset",
      [](const TempDir& d) {
-       game.hof_dir.reset();
+       hof_folder.reset();
+       return ::chdir(d.path().c_str()) == 0 ? std::string() : std::string("cannot chdir");
+     },
+     0, 0, 0, true, After::Fresh},
+    {"CdtmpEmptyIsTheCurrentFolder",
+     [](const TempDir& d) {
+       hof_folder = std::string();
        return ::chdir(d.path().c_str()) == 0 ? std::string() : std::string("cannot chdir");
      },
      0, 0, 0, true, After::Fresh},
     {"CdtmpTrailingSlash",
      [](const TempDir& d) {
-       game.hof_dir = d.path() + "/";
+       hof_folder = d.path() + "/";
        return std::string();
      },
      0, 0, 0, true, After::Fresh},
     {"CdtmpMissingDirectory",
      [](const TempDir& d) {
-       game.hof_dir = d.file("missing");
+       hof_folder = d.file("missing");
        return std::string();
      },
      1, 1, 1, true, After::Missing, "missing/skran.hof"},
@@ -178,8 +251,12 @@ class HofStart : public ::testing::TestWithParam<StartCase> {
     headless_reset();
     headless_set_calendar_seconds(now);
     ASSERT_FALSE(dir.path().empty());
-    game.hof_dir = dir.path();
+    hof_folder = dir.path();
     std::memset(&hof, 0x5A, sizeof hof);
+  }
+  void TearDown() override {
+    if (held_lock_fd >= 0) ::close(held_lock_fd);
+    ::umount2(dir.file("small").c_str(), MNT_DETACH);
   }
   std::string file_path() const {
     const std::string& name = GetParam().file_name;
@@ -198,7 +275,10 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
   const bool existed = std::filesystem::is_regular_file(path);
   const Bytes before = existed ? read_file(path) : Bytes{};
 
-  EXPECT_EQ(printed_by([] { hof_open("skran.hof"); }), bells(c.open_bells));
+  const Bytes before_aside = existed && c.aside ? before : Bytes{};
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(printed_by([] { hof_open_in_folder(); }), bells(c.open_bells));
   EXPECT_EQ(printed_by([] { hof_read(0); }), bells(c.read_bells));
   HallOfFame expected{};
   if (c.defaults) {
@@ -209,6 +289,19 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
   expect_record(hof, expected);
   EXPECT_EQ(printed_by([] { hof_write(0); }), bells(c.write_bells));
   EXPECT_EQ(printed_by([] { hof_close(); }), "");
+  const std::string problems = ::testing::internal::GetCapturedStderr();
+  if (c.says) {
+    EXPECT_NE(problems.find("skrandel: hall of fame " + path + ": "), std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find(c.says), std::string::npos) << problems;
+  }
+  if (c.aside) {
+    EXPECT_EQ(read_file(dir.file(c.aside)), before_aside) << "kept aside whole";
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
+        << "a draft was left behind: " << entry.path();
+  }
 
   switch (c.after) {
     case After::Fresh:
@@ -224,12 +317,20 @@ TEST_P(HofStart, RunLeavesTheFileRecordAndBells) {
     case After::Missing:
       EXPECT_FALSE(std::filesystem::exists(path));
       break;
-    case After::Empty:
-      EXPECT_TRUE(std::filesystem::is_regular_file(path));
-      EXPECT_EQ(std::filesystem::file_size(path), 0u);
-      break;
     case After::Directory:
       EXPECT_TRUE(std::filesystem::is_directory(path));
+      break;
+    case After::Fifo:
+      EXPECT_TRUE(std::filesystem::is_fifo(path));
+      break;
+    case After::LinkKept:
+      EXPECT_TRUE(std::filesystem::is_symlink(path));
+      if (existed) {
+        EXPECT_EQ(read_file(path), before) << "the file the link names is untouched";
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(dir.file(std::filesystem::read_symlink(path))))
+            << "nothing was made where the link points";
+      }
       break;
   }
 }
@@ -245,7 +346,7 @@ class HofFile : public ::testing::Test {
     headless_reset();
     headless_set_calendar_seconds(now);
     ASSERT_FALSE(dir.path().empty());
-    game.hof_dir = dir.path();
+    hof_folder = dir.path();
   }
   std::string path() const { return dir.file("skran.hof"); }
   TempDir dir;
@@ -269,7 +370,7 @@ TEST_F(HofFile, FullTableRoundTripsWithExactBytes) {
   }
 
   EXPECT_EQ(printed_by([] {
-              hof_open("skran.hof");
+              hof_open_in_folder();
               hof_read(0);
             }),
             "");
@@ -299,7 +400,7 @@ TEST_F(HofFile, FullTableRoundTripsWithExactBytes) {
 
   std::memset(&hof, 0, sizeof hof);
   EXPECT_EQ(printed_by([] {
-              hof_open("skran.hof");
+              hof_open_in_folder();
               hof_read(0);
               hof_close();
             }),
@@ -328,7 +429,7 @@ TEST_F(HofFile, ReadOfAFileThatShrankAfterOpening) {
   } cases[] = {{10, 3}, {100, 4}};
   for (const auto& c : cases) {
     write_file(path(), concat(stored_section(), pattern(423, 9)));
-    EXPECT_EQ(printed_by([] { hof_open("skran.hof"); }), "");
+    EXPECT_EQ(printed_by([] { hof_open_in_folder(); }), "");
     ASSERT_EQ(::truncate(path().c_str(), c.length), 0);
     EXPECT_EQ(printed_by([] { hof_read(0); }), bells(c.bells)) << c.length;
     expect_record(hof, defaults_record(now));
@@ -345,7 +446,7 @@ TEST_F(HofFile, ShortWritesRingFourOrFiveBells) {
   for (const auto& c : cases) {
     write_file(path(), concat(stored_section(), pattern(423, 9)));
     EXPECT_EQ(printed_by([] {
-                hof_open("skran.hof");
+                hof_open_in_folder();
                 hof_read(0);
               }),
               "");
@@ -369,7 +470,7 @@ TEST_F(HofFile, WriteWithoutOpenRingsOnceAndCloseIsQuiet) {
 
 TEST_F(HofFile, ChangedRecordReachesSectionZeroOnly) {
   write_file(path(), concat(stored_section(), pattern(423, 9)));
-  hof_open("skran.hof");
+  hof_open_in_folder();
   hof_read(0);
   hof.entries[3].score = 4242;
   std::strcpy(hof.last_name, "Grace");
@@ -383,40 +484,69 @@ TEST_F(HofFile, ChangedRecordReachesSectionZeroOnly) {
   EXPECT_EQ(after[43 + 38 * 3 + 1], 4242 >> 8);
 }
 
-// An empty CDTMP names the root directory. As root the root is writable, so the run is
-// made inside a chroot of the temporary directory, where "/" is that directory.
-TEST_F(HofFile, EmptyCdtmpUsesTheRootDirectory) {
-  if (::geteuid() != 0) {
-    game.hof_dir = std::string();
-    if (::access("/", W_OK) == 0) GTEST_SKIP() << "the root directory is writable here";
-    EXPECT_EQ(printed_by([] {
-                hof_open("skran.hof");
-                hof_read(0);
-                hof_write(0);
-                hof_close();
-              }),
-              bells(3));
-    EXPECT_FALSE(std::filesystem::exists("/skran.hof"));
-    return;
-  }
-  fflush(stdout);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::chroot(dir.path().c_str()) != 0 || ::chdir("/") != 0) ::_exit(99);
-    game.hof_dir = std::string();
-    hof_open("skran.hof");
-    hof_read(0);
-    hof_write(0);
-    hof_close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "chroot is not allowed here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_file(path()), concat(encoded(defaults_record(now)), Bytes(423, 0)));
+}  // namespace
+
+namespace {
+
+// A lock held when the record is saved fails that save with three bells, at once, and the next
+// save, with the lock free, brings the record in.
+TEST_F(HofFile, ALockHeldAtTheSaveFailsItWithoutWaiting) {
+  write_file(path(), concat(stored_section(), pattern(423, 9)));
+  EXPECT_EQ(printed_by([] {
+              hof_open_in_folder();
+              hof_read(0);
+            }),
+            "");
+  hof.games_played = 99;
+  const int holder = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(printed_by([] { hof_write(0); }), bells(3));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "hall of fame " + path() + ": locked by another process; the record was not saved"),
+            std::string::npos);
+  EXPECT_EQ(read_file(path()), concat(stored_section(), pattern(423, 9)));
+  ::close(holder);
+  EXPECT_EQ(printed_by([] { hof_write(0); }), "");
+  hof_close();
+  HallOfFame saved{};
+  hof_decode_section(read_file(path()).data(), saved);
+  EXPECT_EQ(saved.games_played, 99);
+}
+
+// The file was replaced by a rename while the game ran (another copy, or the player restoring
+// a copy): the record goes to the file the name now leads to, merged with what it holds.
+TEST_F(HofFile, AFileReplacedByARenameReceivesTheRecord) {
+  write_file(path(), concat(stored_section(), pattern(423, 9)));
+  hof_open_in_folder();
+  hof_read(0);
+  std::strcpy(hof.last_name, "Mine");
+  const HallOfFame replacement = [] {
+    HallOfFame r{};
+    std::strcpy(r.last_name, "Theirs");
+    r.created = 1650000000;
+    r.games_played = 3;
+    r.average_score = 100.0f;
+    r.entries[0] = HofEntry{300, 2, "Theirs"};
+    return r;
+  }();
+  write_file(dir.file("restored"), concat(encoded(replacement), pattern(423, 7)));
+  const Bytes old_file = read_file(path());
+  const std::string old_kept = dir.file("old");
+  ASSERT_EQ(::link(path().c_str(), old_kept.c_str()), 0);
+  ASSERT_EQ(::rename(dir.file("restored").c_str(), path().c_str()), 0);
+
+  EXPECT_EQ(printed_by([] { hof_write(0); }), "");
+  hof_close();
+  const Bytes after = read_file(path());
+  ASSERT_EQ(after.size(), 846u);
+  HallOfFame saved{};
+  hof_decode_section(after.data(), saved);
+  EXPECT_STREQ(saved.last_name, "Mine");
+  EXPECT_EQ(saved.created, 1650000000);
+  EXPECT_EQ(saved.entries[0].score, 300);
+  EXPECT_EQ(Bytes(after.begin() + 423, after.end()), pattern(423, 7));
+  EXPECT_EQ(read_file(old_kept), old_file) << "the file that was moved away is left alone";
 }
 
 }  // namespace

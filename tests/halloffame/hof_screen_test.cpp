@@ -362,8 +362,8 @@ TEST_F(HofScreen, QuitRequestKeepsTheNameAsTyped) {
 TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  game.hof_dir = dir.path();
-  hof_open("skran.hof");
+  hof_folder = dir.path();
+  hof_open_in_folder();
   hof_read(0);
 
   ASSERT_EQ(hof_insert(2, 700), 1);
@@ -391,7 +391,7 @@ TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
   hof_write(0);
   hof_close();
   std::memset(&hof, 0, sizeof hof);
-  hof_open("skran.hof");
+  hof_open_in_folder();
   hof_read(0);
   EXPECT_STREQ(hof.last_name, "Neo");
   snd_stop(1);

@@ -13,12 +13,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "halloffame/hof_file.h"
 
 using Bytes = std::vector<uint8_t>;
+
+// The folder the tests open the hall of fame in (none: the current folder).
+inline std::optional<std::string> hof_folder;
+inline void hof_open_in_folder() {
+  hof_open(hof_folder ? hof_folder->c_str() : nullptr, "skran.hof");
+}
 
 inline void put_le32(Bytes& bytes, size_t offset, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));

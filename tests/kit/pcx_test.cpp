@@ -2,6 +2,7 @@
 #include "platform/pcx.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -212,6 +213,9 @@ TEST_F(KitPcxFiles, MissingAndEmptyFiles) {
   EXPECT_EQ(gfx_load_pcx(0, "empty.pcx", &image, 5), pcx_truncated);
   std::filesystem::create_directory("folder.pcx");
   EXPECT_LT(gfx_load_pcx(0, "folder.pcx", &image, 5), 0);
+  // A FIFO would hold the open, then the read, until someone writes to it: never waited on.
+  ASSERT_EQ(mkfifo("arrows.pcx", 0600), 0);
+  EXPECT_EQ(gfx_load_pcx(0, "arrows.pcx", &image, 5), pcx_missing);
   EXPECT_TRUE(image.pixels.empty());
 }
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The real game under Xvfb: a short game with keys and clicks, then each way out (SIGTERM,
-# SIGINT, the window's close) must end it with status 0 and the hall of fame written whole.
+# SIGINT, SIGHUP, the window's close) must end it with status 0 and the hall of fame written whole.
 # usage: run_game_quit.sh SKRANDEL CLOSE_WINDOW WORK_DIR
 game=$1
 close_window=$2
@@ -15,7 +15,7 @@ trap stop_xvfb EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-for way in TERM INT close; do
+for way in TERM INT HUP close; do
   dir="$work/$way"
   mkdir -p "$dir"
   (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy exec "$game") >"$dir/out" 2>&1 &

@@ -134,9 +134,9 @@ int16_t __wrap__Z18gfx_set_back_colors(int16_t c) {
   return logged("gfx_set_back_color" + args({c}),
                 [&] { return __real__Z18gfx_set_back_colors(c); });
 }
-void __real__Z8hof_openPKc(const char*);
-void __wrap__Z8hof_openPKc(const char* file) {
-  logged("hof_open(" + std::string(file) + ")", [&] { __real__Z8hof_openPKc(file); });
+void __real__Z8hof_openPKcS0_(const char*, const char*);
+void __wrap__Z8hof_openPKcS0_(const char* folder, const char* file) {
+  logged("hof_open(" + std::string(file) + ")", [&] { __real__Z8hof_openPKcS0_(folder, file); });
 }
 void __real__Z8hof_reads(int16_t);
 void __wrap__Z8hof_reads(int16_t s) {
@@ -258,6 +258,19 @@ TEST_F(StartupShutdown, StartupWithoutMouseOrCdtmp) {
                      "gfx_set_back_color(7)", "hof_open(skran.hof)", "hof_read(0)", "drift_start()",
                      "kbd_key_waiting()"}}));
   EXPECT_FALSE(game.hof_dir.has_value());
+}
+
+// An empty CDTMP is no folder at all: the file goes to the current folder, never the root.
+TEST_F(StartupShutdown, AnEmptyCdtmpIsTheCurrentFolder) {
+  setenv("CDTMP", "", 1);
+  const bool root_had_one = std::filesystem::exists("/skran.hof");
+  ASSERT_EQ(game_startup(), 0);
+  EXPECT_FALSE(game.hof_dir.has_value());
+  EXPECT_EQ(hall_of_fame_bytes(), 846u);
+  game_shutdown();
+  if (!root_had_one) {
+    EXPECT_FALSE(std::filesystem::exists("/skran.hof"));
+  }
 }
 
 TEST_F(StartupShutdown, ShutdownRunsItsSevenStepsInOrder) {

@@ -1,0 +1,60 @@
+// A small record file that several copies of the program share, in a folder that other people
+// may be able to write to. Nothing here follows a link, waits on a FIFO or waits long for a
+// lock, and every failure comes back with a reason a person can read.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class RecordError {
+  none,
+  absent,      // nothing by that name
+  link,        // a symbolic link: never followed
+  not_a_file,  // a folder, a FIFO, a device...
+  busy,        // another process holds the lock
+  taken,       // the name was made by someone else meanwhile
+  unwritten,   // made, but its bytes could not all be written (a full disk): removed again
+  system,      // anything else: see the reason
+};
+
+struct RecordResult {
+  RecordError error = RecordError::none;
+  std::string reason;  // empty when all went well
+  bool ok() const { return error == RecordError::none; }
+};
+
+// An open file; the handle means nothing outside record_file.cpp.
+struct RecordFile {
+  intptr_t handle = -1;
+  bool is_open() const { return handle != -1; }
+};
+
+// Opens an existing file for reading and writing. Accepts a regular file only, as the opened
+// handle says, so nothing can be swapped in between a check and the open.
+RecordResult record_open(const std::string& path, RecordFile& file);
+// Makes a new file that holds exactly these bytes from the moment its name appears. Fails with
+// taken when the name exists; a full disk fails here, and nothing is left behind.
+RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t count,
+                           RecordFile& file);
+void record_close(RecordFile& file);
+
+// An exclusive lock between processes, tried for a short bounded time (record_lock_budget_ms).
+RecordResult record_lock(const RecordFile& file);
+void record_unlock(const RecordFile& file);
+constexpr int record_lock_budget_ms = 400;
+
+// True while the path still names the file behind the handle (no one renamed or replaced it).
+bool record_still_at(const RecordFile& file, const std::string& path);
+
+// Reads from the start, at most max_bytes; a shorter result means the file is shorter.
+RecordResult record_read_all(const RecordFile& file, size_t max_bytes, std::vector<uint8_t>& bytes);
+// Writes the range in one call; written tells how much of it arrived.
+RecordResult record_write_at(const RecordFile& file, int64_t offset, const uint8_t* bytes,
+                             size_t count, size_t& written);
+RecordResult record_sync(const RecordFile& file);
+
+// Renames path to path + suffix, or path + suffix + ".1", ".2"... when that name is taken;
+// never replaces anything. moved_to tells the name it now has.
+RecordResult record_move_aside(const std::string& path, const std::string& suffix,
+                               std::string& moved_to);

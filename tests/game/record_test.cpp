@@ -1,0 +1,152 @@
+// The game as a whole program keeps every recorded game: two copies recording at once, and a
+// copy killed after its game entered the table.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/main_loop.h"
+#include "halloffame/hof_file.h"
+#include "platform/host_headless.h"
+#include "platform/poll.h"
+#include "platform/quit_signals.h"
+#include "rules/state.h"
+
+namespace {
+
+std::string fresh_dir() {
+  char dir[] = "/tmp/skrandel-record-XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  return dir;
+}
+
+std::vector<uint8_t> file_of(const std::string& dir) {
+  std::ifstream in(dir + "/skran.hof", std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+HallOfFame section0_of(const std::string& dir) {
+  HallOfFame record{};
+  const std::vector<uint8_t> bytes = file_of(dir);
+  if (bytes.size() == static_cast<size_t>(hof_file_bytes)) hof_decode_section(bytes.data(), record);
+  return record;
+}
+
+// A Grindle next to the player and points already scored: the next turn catches him.
+void arrange_capture(int32_t score) {
+  for (Cell& cell : board.cells) cell = Cell::Empty;
+  game.player_x = game.prev_x = 10;
+  game.player_y = game.prev_y = 10;
+  cell_at(11, 10) = Cell::Grindle;
+  game.grindles_left = 1;
+  game.score = score;
+}
+
+// Caught with that score, the name typed into the table, the card answered; then `after`.
+void script_recorded_game(int32_t score, const char* name, std::function<void()> after) {
+  headless_call(3000, [score] { arrange_capture(score); });
+  headless_key(100, ' ');  // stay: caught
+  headless_key(800, 'x');  // answer the caught player's wait: the Best card and its editor
+  headless_key(800, 27);   // Esc empties the name
+  for (const char* c = name; *c; ++c) headless_key(100, static_cast<uint16_t>(*c));
+  headless_key(100, 13);
+  headless_key(300, 'x');  // the card waits for a key
+  headless_call(500, std::move(after));
+}
+
+// Runs the whole program in a child process in dir; returns its wait status.
+pid_t start_copy(const std::string& dir, const std::function<void()>& script) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child != 0) return child;
+  setenv("CDTMP", dir.c_str(), 1);
+  if (chdir(dir.c_str()) != 0) _exit(90);
+  headless_reset();
+  headless_set_data_dir(SKRANDEL_SOURCE_DIR "/data");
+  headless_set_calendar_seconds(1766000000);
+  script();
+  _exit(skrandel_main());
+}
+
+int wait_status(pid_t child) {
+  int status = -1;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(Recording, TwoCopiesRecordingAtOnceKeepBothGames) {
+  const std::string dir = fresh_dir();
+  // Both copies have read the file before either writes: each waits for the other at the
+  // start of play.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const auto meet = [&] {
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(91);
+  };
+  const pid_t first = start_copy(dir, [&] {
+    headless_call(2000, meet);
+    script_recorded_game(500, "Ann", [] { kit_request_quit(); });
+  });
+  const pid_t second = start_copy(dir, [&] {
+    headless_call(2000, meet);
+    script_recorded_game(700, "Bob", [] { kit_request_quit(); });
+  });
+  char byte = 0;
+  for (int copies = 0; copies < 2; ++copies) EXPECT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(write(go[1], "gg", 2), 2);
+  EXPECT_EQ(wait_status(first), 0);
+  EXPECT_EQ(wait_status(second), 0);
+
+  const HallOfFame kept = section0_of(dir);
+  EXPECT_EQ(kept.games_played, 2);
+  EXPECT_FLOAT_EQ(kept.average_score, 600.0f);
+  EXPECT_EQ(kept.entries[0].score, 700);
+  EXPECT_STREQ(kept.entries[0].name, "Bob");
+  EXPECT_EQ(kept.entries[1].score, 500);
+  EXPECT_STREQ(kept.entries[1].name, "Ann");
+  EXPECT_EQ(kept.entries[2].score, 0);
+}
+
+TEST(Recording, AKillAfterTheGameEnteredTheTableLosesNothing) {
+  const std::string dir = fresh_dir();
+  const pid_t copy =
+      start_copy(dir, [] { script_recorded_game(500, "Zed", [] { raise(SIGKILL); }); });
+  const int status = wait_status(copy);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  const HallOfFame kept = section0_of(dir);
+  EXPECT_EQ(kept.games_played, 1);
+  EXPECT_EQ(kept.entries[0].score, 500);
+  EXPECT_STREQ(kept.entries[0].name, "Zed");
+  EXPECT_STREQ(kept.last_name, "Zed");
+}
+
+// The bells go to standard output; a reader that went away must not end the game unsaved.
+TEST(Recording, ABellIntoAClosedPipeIsNoDeath) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(90);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    quit_signals_install();
+    hof_write(0);  // no file: one bell
+    _exit(0);
+  }
+  const int status = wait_status(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+}  // namespace
