@@ -67,13 +67,14 @@
     }
   }
 
-  // The game writes its file in place; each write is copied out once the program yields.
+  // The game writes a new file under a private name and moves it into place, and later writes
+  // it in place: any write in the folder is copied out once the program yields.
   var savePending = false;
   function watchWrites(fs) {
     var write = fs.write;
     fs.write = function (stream) {
       var result = write.apply(this, arguments);
-      if (stream && stream.path === hofPath && !savePending) {
+      if (stream && stream.path && stream.path.indexOf(saveDir + '/') === 0 && !savePending) {
         savePending = true;
         setTimeout(function () {
           savePending = false;
