@@ -86,8 +86,9 @@ bench_cleanup() {
   return 0
 }
 
-# bench_session: a scratch directory ($work) and a private X server on $DISPLAY, both removed
-# on exit (set BENCH_KEEP=1 to keep the directory and its logs).
+# bench_session [WIDTHxHEIGHT]: a scratch directory ($work) and a private X server on $DISPLAY
+# with a screen of that size (default 1024x768), both removed on exit (set BENCH_KEEP=1 to keep
+# the directory and its logs).
 bench_session() {
   for tool in Xvfb xdotool; do
     command -v $tool >/dev/null 2>&1 || bench_fail "needs $tool (apt-get install xvfb xdotool)"
@@ -97,7 +98,7 @@ bench_session() {
   . "$bench_root/tests/realwindow/xvfb_session.sh"
   trap bench_cleanup EXIT
   trap 'exit 1' INT TERM
-  start_xvfb "$work" || bench_fail "Xvfb did not start"
+  start_xvfb "$work" "${1:-1024x768}" || bench_fail "Xvfb did not start"
 }
 
 # bench_start_game [LOG]: starts $build/skrandel in $work with the trace in LOG (default

@@ -13,6 +13,9 @@ std::string platform_find_data_dir();
 // none: the current folder, as always.
 std::optional<std::string> platform_player_data_dir();
 
+// The folder of the running executable ("" when the system cannot tell).
+std::string platform_executable_dir();
+
 // --- the parts of that choice, for tests ---------------------------------------------------
 // True when exe_dir is an installed bin folder: no pictures beside it, but in ../share/skrandel.
 bool platform_is_installed(const std::string& exe_dir);

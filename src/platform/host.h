@@ -27,8 +27,11 @@ void host_wait(uint64_t deadline_ms, bool for_input);
 using AudioRender = void (*)(int16_t* samples, int count, int rate_hz);
 bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz);
 void host_audio_close();
-// The speaker queued a sound: an output that rests while silent must start again.
-void host_audio_sound_queued();
+// The speaker's word on the output: host_audio_wake (main thread) after it queued sound, and
+// host_audio_drained (from inside render, where nothing was left to play). Between the two
+// a host may close the output, which then costs nothing while the game waits.
+void host_audio_wake();
+void host_audio_drained();
 // The folder that holds the program's pictures besides the current directory ("" if none).
 const char* host_data_dir();
 

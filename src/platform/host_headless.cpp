@@ -182,7 +182,9 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
 
 void host_audio_close() { h.render = nullptr; }
 
-void host_audio_sound_queued() {}
+// Rendered on demand as the virtual clock moves, so there is nothing to pause.
+void host_audio_wake() {}
+void host_audio_drained() {}
 
 const char* host_data_dir() {
   if (!h.data_dir_set) {

@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx.h"
@@ -39,14 +38,28 @@ EM_JS(int, audio_context_running, (), {
   return context && context.state === 'running' ? 1 : 0;
 });
 
-EM_JS(void, audio_context_suspend, (), {
+// Suspended while the speaker has nothing to play. SDL resumes the context on the player's
+// first key or click whatever its state, so a rested context goes back to rest at once.
+EM_JS(void, audio_context_rest, (), {
   var context = Module.SDL2 && Module.SDL2.audioContext;
-  if (context && context.state === 'running') context.suspend();
+  if (!context) return;
+  Module.skrandelAudioRest = true;
+  if (!context.skrandelWatched) {
+    context.skrandelWatched = true;
+    context.addEventListener('statechange', function() {
+      if (Module.skrandelAudioRest && context.state === 'running') context.suspend();
+    });
+  }
+  if (context.state === 'running') context.suspend();
 });
 
-EM_JS(void, audio_context_resume, (), {
+// Returns 0 when the context cannot start yet: the player has not pressed a key or clicked.
+EM_JS(int, audio_context_wake, (), {
   var context = Module.SDL2 && Module.SDL2.audioContext;
-  if (context && context.state === 'suspended') context.resume();
+  Module.skrandelAudioRest = false;
+  if (!context) return 0;
+  if (context.state === 'suspended') context.resume();
+  return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0;
 });
 // One opaque 2D context, its pixels from the program's memory. A desynchronized canvas costs
 // the browser markedly less for each frame shown (bench/web).
@@ -62,10 +75,6 @@ int wake_on_event(void*, SDL_Event*) {
   return 0;
 }
 
-// Silence this long from the device rests it; an idle audio graph costs the tab processor time.
-constexpr int rest_after_silent_ms = 1000;
-// A sample this close to zero is silence (the speaker's filters leave a tiny tail).
-constexpr int silent_amplitude = 2;
 // After a resume is asked, the speaker waits this long for the device before the clock
 // takes over again.
 constexpr uint64_t resume_grace_ms = 250;
@@ -74,8 +83,6 @@ constexpr int drive_chunk_samples = 1024;
 struct WebAudio {
   AudioRender speaker_render = nullptr;
   int rate_hz = 0;
-  int silent_samples = 0;  // in a row, from the device
-  bool resting = false;    // suspended by the host for silence
   bool resume_asked = false;
   uint64_t resume_asked_ms = 0;
   bool driving = false;  // the host clock advances the speaker
@@ -85,37 +92,7 @@ struct WebAudio {
 
 WebAudio web_audio;
 
-bool is_silent(const int16_t* samples, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (std::abs(samples[i]) > silent_amplitude) return false;
-  }
-  return true;
-}
-
-void ask_resume() {
-  audio_context_resume();
-  web_audio.resting = false;
-  web_audio.silent_samples = 0;
-  web_audio.resume_asked = true;
-  web_audio.resume_asked_ms = host_now_ms();
-}
-
-// Called by SDL's audio processing while the device runs.
-void device_render(int16_t* samples, int count, int rate_hz) {
-  web_audio.speaker_render(samples, count, rate_hz);
-  if (!is_silent(samples, count)) {
-    web_audio.silent_samples = 0;
-    return;
-  }
-  web_audio.silent_samples += count;
-  if (!web_audio.resting && web_audio.silent_samples >= rate_hz / 1000 * rest_after_silent_ms) {
-    web_audio.resting = true;
-    audio_context_suspend();
-  }
-}
-
-// Renders, and drops, what the device would have played up to now. A rested device wakes
-// when a sound comes (a long pause inside a tune rests it too).
+// Renders, and drops, what the device would have played up to now.
 void drive_by_clock(uint64_t now_ms) {
   if (!web_audio.driving) {
     web_audio.driving = true;
@@ -126,15 +103,12 @@ void drive_by_clock(uint64_t now_ms) {
   const int64_t due_samples =
       static_cast<int64_t>(now_ms - web_audio.drive_start_ms) * web_audio.rate_hz / 1000;
   int16_t chunk[drive_chunk_samples];
-  bool sounding = false;
   while (web_audio.driven_samples < due_samples) {
     const int64_t left = due_samples - web_audio.driven_samples;
     const int count = left < drive_chunk_samples ? static_cast<int>(left) : drive_chunk_samples;
     web_audio.speaker_render(chunk, count, web_audio.rate_hz);
     web_audio.driven_samples += count;
-    sounding = sounding || !is_silent(chunk, count);
   }
-  if (sounding && web_audio.resting) ask_resume();
 }
 
 constexpr int screen_pixels = screen_width * screen_height;
@@ -251,11 +225,10 @@ void web_sleep_until_event(int timeout_ms) {
 
 bool web_num_lock() { return page_num_lock() != 0; }
 
-AudioRender web_audio_opened(AudioRender speaker_render, int rate_hz) {
+void web_audio_opened(AudioRender speaker_render, int rate_hz) {
   web_audio = WebAudio{};
   web_audio.speaker_render = speaker_render;
   web_audio.rate_hz = rate_hz;
-  return device_render;
 }
 
 void web_audio_closed() { web_audio = WebAudio{}; }
@@ -276,6 +249,14 @@ void web_audio_advance() {
   drive_by_clock(now_ms);
 }
 
-void web_audio_sound_queued() {
-  if (web_audio.speaker_render && web_audio.resting) ask_resume();
+void web_audio_rest() {
+  audio_context_rest();
+  web_audio.driving = false;
+  web_audio.resume_asked = false;
+}
+
+void web_audio_wake() {
+  web_audio.driving = false;
+  web_audio.resume_asked = audio_context_wake() != 0;
+  web_audio.resume_asked_ms = host_now_ms();
 }

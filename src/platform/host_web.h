@@ -15,10 +15,11 @@ void web_present(const uint8_t* indices, const uint8_t (*palette)[3]);
 // SDL's browser backend never reports Num Lock; the page keeps what the last key said.
 bool web_num_lock();
 
-// The audio device runs only after the player's first key or click, and the page rests it
-// while the speaker is silent. Meanwhile the host advances the speaker by its clock, so a
-// tune never holds the game. web_audio_opened returns the render the device must call.
-AudioRender web_audio_opened(AudioRender speaker_render, int rate_hz);
+// The audio device runs only after the player's first key or click, and rests (suspended)
+// while the speaker has nothing to play. Meanwhile the host advances the speaker by its clock,
+// so a tune never holds the game.
+void web_audio_opened(AudioRender speaker_render, int rate_hz);
 void web_audio_closed();
-void web_audio_advance();  // from the host's pump
-void web_audio_sound_queued();
+void web_audio_advance();  // from the host's pump and wait, while the output is not resting
+void web_audio_rest();
+void web_audio_wake();

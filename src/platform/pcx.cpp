@@ -1,16 +1,13 @@
 #include "platform/pcx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/gfx.h"
 #include "platform/host.h"
+#include "platform/path_separator.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -24,39 +21,14 @@ int read16(const uint8_t* at) { return at[0] | (at[1] << 8); }
 // one. Nothing past it is read, whatever the file's size.
 constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_max_height;
 
-// Opens without waiting (a FIFO by that name would hold the open, and then the read, for good)
-// and keeps only a regular file, as the opened handle says.
-int open_regular(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int open_picture(const char* file_name) {
-  const int fd = open_regular(file_name);
-  if (fd >= 0 || file_name[0] == '/') return fd;
+// A name with a root (an absolute path) is never looked for in the data folder.
+FileRead read_picture(const char* file_name, std::vector<uint8_t>& bytes) {
+  const FileRead here = platform_read_regular_file(file_name, max_file_size, bytes);
+  if (here != FileRead::absent || std::filesystem::path(file_name).has_root_path()) return here;
   const std::string dir = host_data_dir();
-  if (dir.empty()) return -1;
-  const std::string path = dir + "/" + file_name;
-  return open_regular(path.c_str());
-}
-
-bool read_capped(int fd, std::vector<uint8_t>& bytes) {
-  uint8_t buffer[16384];
-  while (bytes.size() < max_file_size) {
-    const size_t want = std::min(sizeof buffer, max_file_size - bytes.size());
-    const ssize_t got = ::read(fd, buffer, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  return true;
+  if (dir.empty()) return FileRead::absent;
+  return platform_read_regular_file(dir + platform_path_separator + file_name, max_file_size,
+                                    bytes);
 }
 
 }  // namespace
@@ -122,12 +94,10 @@ int16_t gfx_load_pcx_bytes(const uint8_t* bytes, size_t size, Image* image) {
 
 int16_t gfx_load_pcx(int16_t, const char* file_name, Image* image, int16_t display) {
   if (!image || !file_name || display != 5) return pcx_bad_argument;
-  const int fd = open_picture(file_name);
-  if (fd < 0) return pcx_missing;
   std::vector<uint8_t> bytes;
-  const bool read_ok = read_capped(fd, bytes);
-  ::close(fd);
-  if (!read_ok) return pcx_truncated;
+  const FileRead read = read_picture(file_name, bytes);
+  if (read == FileRead::absent) return pcx_missing;
+  if (read == FileRead::failed) return pcx_truncated;
   return gfx_load_pcx_bytes(bytes.data(), bytes.size(), image);
 }
 

@@ -1,5 +1,6 @@
-// SIGINT, SIGTERM and SIGHUP ask the program to quit, like a window close; both hosts turn
-// them into the quit request at their next pump or wait. SIGPIPE is ignored.
+// What the system sends to end the program asks it to quit, like a window close: SIGINT,
+// SIGTERM and SIGHUP on POSIX (SIGPIPE is ignored), the session ending (log-off, shut-down)
+// on Windows. Both hosts turn it into the quit request at their next pump or wait.
 #pragma once
 
 void quit_signals_install();

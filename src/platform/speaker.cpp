@@ -39,6 +39,8 @@ int64_t silent_done_samples = 0;
 void render(int16_t* samples, int count, int rate_hz) {
   std::lock_guard<std::mutex> hold(voice_lock);
   music_voice_render(voice, samples, count, rate_hz);
+  // Told under the lock, so that a tune queued meanwhile is never taken for silence.
+  if (music_voice_notes_left(voice) == 0) host_audio_drained();
 }
 
 // Without a device, brings the voice up to the host clock.
@@ -156,7 +158,7 @@ int16_t snd_play_music(const char* music, int16_t times) {
     }
     music_voice_queue(voice, notes.data(), notes.size());
   }
-  if (device_open && !notes.empty()) host_audio_sound_queued();
+  if (device_open) host_audio_wake();
   if (!settings.background) wait_for_end();
   return result;
 }

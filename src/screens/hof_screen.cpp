@@ -7,6 +7,7 @@
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
 #include "platform/gfx.h"
+#include "platform/local_time.h"
 #include "rules/state.h"
 #include "screens/main_screen.h"
 #include "ui/draw.h"
@@ -27,7 +28,7 @@ void format_date(int32_t seconds, char* out, size_t size) {
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const time_t t = seconds;
   struct tm local {};
-  if (localtime_r(&t, &local) == nullptr || local.tm_wday < 0 || local.tm_wday > 6 ||
+  if (!platform_local_time(t, &local) || local.tm_wday < 0 || local.tm_wday > 6 ||
       local.tm_mon < 0 || local.tm_mon > 11) {
     out[0] = '\0';
     return;

@@ -175,7 +175,7 @@ class DuringPlay : public ::testing::TestWithParam<PlayCase> {
     dir_ = std::filesystem::temp_directory_path() / ("skrandel_cards_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
-    setenv("CDTMP", dir_.c_str(), 1);
+    setenv("CDTMP", dir_.string().c_str(), 1);
   }
   void TearDown() override {
     std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -88,7 +88,9 @@ const QuitCase quit_cases[] = {
     {"TheCaughtPlayersWait",
      [] { headless_call(3000, arrange_capture), headless_key(100, ' '), headless_quit(800); }, 0},
     {"SignalDuringPlay", [] { headless_call(3000, [] { raise(SIGTERM); }); }, 0},
+#ifdef SIGHUP  // Windows has none
     {"HangUpDuringPlay", [] { headless_call(3000, [] { raise(SIGHUP); }); }, 0},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Waits, QuitFrom, testing::ValuesIn(quit_cases),

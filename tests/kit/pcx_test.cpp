@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pcx_writer.h"
+#include "platform/executable_path.h"
 #include "platform/gfx.h"
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(KitPcxFiles, LoadsFromTheCurrentDirectoryAndFrees) {
   EXPECT_EQ(image.x2 - image.x1 + 1, 68);
   EXPECT_EQ(image.y2 - image.y1 + 1, 34);
   EXPECT_EQ(image.pixels, indices);
-  EXPECT_EQ(gfx_load_pcx(0, (dir_ / "icons.pcx").c_str(), &image, 5), 5);  // absolute name
+  EXPECT_EQ(gfx_load_pcx(0, (dir_ / "icons.pcx").string().c_str(), &image, 5), 5);  // absolute name
   EXPECT_EQ(gfx_free_image(&image), 0);
   EXPECT_TRUE(image.pixels.empty());
   EXPECT_EQ(image.x2, -1);
@@ -213,18 +214,19 @@ TEST_F(KitPcxFiles, MissingAndEmptyFiles) {
   EXPECT_EQ(gfx_load_pcx(0, "empty.pcx", &image, 5), pcx_truncated);
   std::filesystem::create_directory("folder.pcx");
   EXPECT_LT(gfx_load_pcx(0, "folder.pcx", &image, 5), 0);
+#ifndef _WIN32  // Windows has no FIFOs in folders
   // A FIFO would hold the open, then the read, until someone writes to it: never waited on.
   ASSERT_EQ(mkfifo("arrows.pcx", 0600), 0);
   EXPECT_EQ(gfx_load_pcx(0, "arrows.pcx", &image, 5), pcx_missing);
+#endif
   EXPECT_TRUE(image.pixels.empty());
 }
 
 // The data folder is the one beside the executable once a picture of the game lies there.
 TEST_F(KitPcxFiles, FallsBackToTheDataFolder) {
-  const std::filesystem::path beside_exe =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "icons.pcx";
+  const std::filesystem::path beside_exe = platform_executable_path().parent_path() / "icons.pcx";
   const auto indices = test_picture(5, 3, 11);
-  ASSERT_TRUE(pcx_write(beside_exe.c_str(), 5, 3, indices.data(), false));
+  ASSERT_TRUE(pcx_write(beside_exe.string().c_str(), 5, 3, indices.data(), false));
   Image image;
   const int16_t result = gfx_load_pcx(0, "icons.pcx", &image, 5);  // not in the current folder
   std::filesystem::remove(beside_exe);

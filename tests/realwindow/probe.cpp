@@ -2,9 +2,12 @@
 // at that moment) and every left click, one line each, to the file named on the command line.
 // It draws a filled rectangle of colour 5 (shown as 255, 130, 0) at (100, 100)-(199, 149), and
 // ends on Esc or a quit request. It also opens the audio output and reports the rate granted
-// and, at the end, whether the output asked for samples.
+// and, at the end, whether the output asked for samples. After the report file, "full" and
+// "scale=N" give the window options as the command line would.
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gfx.h"
 #include "platform/host.h"
@@ -30,10 +33,16 @@ void report(const char* format, int a = 0, int b = 0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s report-file\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s report-file [full] [scale=N]\n", argv[0]);
     return 2;
   }
+  HostWindowOptions options;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "full") == 0) options.full_screen = true;
+    if (std::strncmp(argv[i], "scale=", 6) == 0) options.scale = std::atoi(argv[i] + 6);
+  }
+  host_set_window_options(options);
   out = std::fopen(argv[1], "w");
   if (!out) return 2;
   if (gfx_select_display(5) != 0) {

@@ -1,7 +1,8 @@
 # shellcheck shell=sh
 # Shell functions for driving the real window on a private X server (sourced, not run).
-# start_xvfb WORK_DIR: starts Xvfb on a free display (no reset when the last client leaves, so
-# Num Lock keeps its state) and exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb.
+# start_xvfb WORK_DIR [WIDTHxHEIGHT]: starts Xvfb on a free display (no reset when the last
+# client leaves, so Num Lock keeps its state) with a screen of that size (default 1024x768) and
+# exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb.
 
 xvfb_pid=""
 
@@ -9,7 +10,7 @@ start_xvfb() {
   command -v Xvfb >/dev/null 2>&1 || return 77
   mkdir -p "$1"
   rm -f "$1/display"
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$1/display" \
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${2:-1024x768}x24" 3>"$1/display" \
     >"$1/xvfb.log" 2>&1 &
   xvfb_pid=$!
   i=0

@@ -100,7 +100,7 @@ TEST_F(Reference, BoardWithGlyphs) {
 }
 
 TEST_F(Reference, FirstLevelOfTheProgram) {
-  setenv("CDTMP", folder().c_str(), 1);
+  setenv("CDTMP", folder().string().c_str(), 1);
   headless_call(4000, [] { expect_reference("first_level", false); });
   headless_quit(10);
   EXPECT_EQ(skrandel_main(), 0);

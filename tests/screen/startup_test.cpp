@@ -201,7 +201,7 @@ class StartupShutdown : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    setenv("CDTMP", folder().c_str(), 1);
+    setenv("CDTMP", folder().string().c_str(), 1);
     calls.clear();
     recording = true;
   }

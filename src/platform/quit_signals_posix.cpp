@@ -1,6 +1,6 @@
-#include "platform/quit_signals.h"
-
 #include <signal.h>
+
+#include "platform/quit_signals.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
 // The record file on POSIX systems.
-#include "platform/record_file.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "platform/record_file.h"
 
 namespace {
 

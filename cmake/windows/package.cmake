@@ -1,0 +1,17 @@
+# The player's zip: skrandel.exe, SDL2.dll, the two pictures and the licences, side by side
+# at the top of the zip, so that unpacking it anywhere gives a folder that runs.
+install(TARGETS skrandel RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/data/arrows.pcx ${PROJECT_SOURCE_DIR}/data/icons.pcx
+              ${SKRANDEL_WINDOWS_DEPS}/bin/SDL2.dll
+        DESTINATION .)
+install(FILES ${SKRANDEL_WINDOWS_DEPS}/share/licenses/SDL2-LICENSE.txt DESTINATION licenses)
+install(FILES ${PROJECT_SOURCE_DIR}/src/platform/fonts/COPYRIGHT.fonts
+        DESTINATION licenses RENAME fonts-COPYRIGHT.txt)
+# The C runtime and the threads library are linked into the program.
+install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright
+        DESTINATION licenses RENAME mingw-w64-runtime-COPYRIGHT.txt)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME skrandel-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)

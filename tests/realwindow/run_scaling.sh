@@ -1,0 +1,143 @@
+#!/bin/sh
+# The picture in windows of several sizes on a 4K screen under Xvfb: where the probe's
+# rectangle lands (its pure colour, the edges between multiples being blends), the minimum
+# window, full screen and back, and clicks at a scale between whole multiples.
+# Exit 77 (skipped) when Xvfb is not installed. Usage: run_scaling.sh PROBE WORK_DIR
+set -u
+probe=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# SDL's silent driver: a machine without a sound card would add a line to stderr.
+export SDL_AUDIODRIVER=dummy
+rm -rf "$work"
+mkdir -p "$work"
+start_xvfb "$work" 3840x2160
+status=$?
+[ $status -eq 77 ] && { echo "Xvfb is not installed: skipped"; exit 77; }
+[ $status -eq 0 ] || exit 1
+trap stop_xvfb EXIT
+for tool in xdotool import convert; do
+  command -v $tool >/dev/null 2>&1 || { echo "missing $tool" >&2; exit 1; }
+done
+
+report="$work/received.txt"
+"$probe" "$report" >"$work/probe.log" 2>&1 &
+probe_pid=$!
+wait_for_line "$report" ready || { cat "$work/probe.log" "$report" >&2; exit 1; }
+window=$(window_of_title Skrandel) || { echo "no window titled Skrandel" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# geometry: the window's "X Y WIDTH HEIGHT" on the screen.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# rectangle NAME: "X Y WIDTH HEIGHT" of the rectangle's pure colour, relative to the window.
+rectangle() {
+  # shellcheck disable=SC2046  # four numbers, split on purpose
+  set -- $(geometry)
+  import -window root "$work/$name.png"
+  convert "$work/$name.png" -crop "${3}x${4}+${1}+${2}" +repage -fill black \
+    +opaque "rgb(255,130,0)" -format "%@" info: | tr 'x+' '  ' |
+    awk '{ print $3, $4, $1, $2 }'
+}
+
+# expect NAME "X Y WIDTH HEIGHT": the rectangle as the fit places it.
+expect() {
+  name=$1
+  got=$(rectangle)
+  [ "$got" = "$2" ] || fail "$name: rectangle at $got, expected $2"
+}
+
+# 4x on the 4K screen: (100, 100)-(199, 149) at 4x.
+[ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "first window $(geometry), expected 4x"
+expect four-times "400 400 400 200"
+
+# 1000 x 900: 1.5625x, 750 high, 75 pixels below the top. Pure from 156.25 up to 312.5.
+xdotool windowsize "$window" 1000 900
+sleep 0.5
+expect between "157 232 155 77"
+# The centre of picture pixel (150, 120) lies at (235.2, 75 + 188.3).
+xdotool mousemove --window "$window" 235 263 click 1
+sleep 0.2
+
+# Smaller than the minimum: the window comes back to 640 x 480.
+xdotool windowsize "$window" 400 300
+sleep 0.5
+[ "$(geometry | cut -d' ' -f3,4)" = "640 480" ] || fail "minimum size: $(geometry)"
+expect minimum "100 100 100 50"
+windowed=$(geometry)
+
+# Full screen: 4.5x, 2880 x 2160 with 480 pixels each side; back to the same window.
+xdotool key F11
+sleep 0.5
+[ "$(geometry)" = "0 0 3840 2160" ] || fail "full screen: window at $(geometry)"
+expect full-screen "930 450 450 225"
+# Picture pixel (300, 200): its centre at 480 + 300.5 * 4.5, 200.5 * 4.5.
+xdotool mousemove --window "$window" 1832 902 click 1
+sleep 0.2
+xdotool key alt+Return
+sleep 0.5
+[ "$(geometry)" = "$windowed" ] || fail "back from full screen: $(geometry), expected $windowed"
+expect windowed-again "100 100 100 50"
+
+xdotool key Escape
+i=0
+while kill -0 $probe_pid 2>/dev/null; do
+  i=$((i + 1))
+  [ $i -gt 100 ] && { fail "probe did not end on Esc"; kill $probe_pid; break; }
+  sleep 0.1
+done
+wait $probe_pid
+printf 'audio 48000\nready\nclick 150 120\nclick 300 200\nkey 27 0\naudio ran\nend\n' |
+  diff -u - "$report" >&2 || fail "clicks differ (- expected, + received)"
+
+# The command line's window options: a scale, one too large for the screen, full screen.
+# run_with NAME OPTIONS...: starts the probe with them and sets window.
+run_with() {
+  name=$1
+  shift
+  report="$work/$name.txt"
+  "$probe" "$report" "$@" >"$work/$name.log" 2>"$work/$name.err" &
+  probe_pid=$!
+  wait_for_line "$report" ready || { fail "$name: probe did not start"; return 1; }
+  window=$(window_of_title Skrandel) || { fail "$name: no window"; return 1; }
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+}
+end_probe() {
+  xdotool key Escape
+  wait $probe_pid
+}
+if run_with scale-two scale=2; then
+  [ "$(geometry | cut -d' ' -f3,4)" = "1280 960" ] || fail "scale 2: window $(geometry)"
+  end_probe
+  [ -s "$work/scale-two.err" ] && fail "scale 2: $(cat "$work/scale-two.err")"
+fi
+if run_with scale-nine scale=9; then
+  [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "scale 9: window $(geometry)"
+  end_probe
+  grep -qx 'skrandel: a window at 9x does not fit the screen: it opens at 4x' \
+    "$work/scale-nine.err" || fail "scale 9: $(cat "$work/scale-nine.err")"
+fi
+if run_with full-start full; then
+  [ "$(geometry)" = "0 0 3840 2160" ] || fail "full screen from the start: $(geometry)"
+  expect full-start "930 450 450 225"
+  xdotool key F11
+  sleep 0.5
+  [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "out of full screen: $(geometry)"
+  end_probe
+fi
+
+[ $failures -eq 0 ] || exit 1
+echo "scaling: all checks passed"

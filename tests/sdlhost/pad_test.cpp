@@ -1,0 +1,172 @@
+#include "platform/pad.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gfx.h"
+#include "platform/poll.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr int32_t up = 0x4800, down = 0x5000, left = 0x4B00, right = 0x4D00;
+constexpr int32_t up_left = 0x4700, up_right = 0x4900, down_left = 0x4F00, down_right = 0x5100;
+
+TEST(PadMapping, ButtonsGiveTheGamesKeys) {
+  EXPECT_EQ(pad_button_code(PadButton::south), ' ');
+  EXPECT_EQ(pad_button_code(PadButton::east), 't');
+  EXPECT_EQ(pad_button_code(PadButton::west), 's');
+  EXPECT_EQ(pad_button_code(PadButton::north), 'l');
+  EXPECT_EQ(pad_button_code(PadButton::left_shoulder), 'o');
+  EXPECT_EQ(pad_button_code(PadButton::start), 'n');
+  EXPECT_EQ(pad_button_code(PadButton::back), 27);
+  EXPECT_EQ(pad_button_code(PadButton::other), -1);
+}
+
+TEST(PadMapping, DpadArrowsCombineIntoEightDirectionsAndOppositesCancel) {
+  struct Case {
+    bool u, d, l, r;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {true, false, false, false, up},       {false, true, false, false, down},
+      {false, false, true, false, left},     {false, false, false, true, right},
+      {true, false, true, false, up_left},   {true, false, false, true, up_right},
+      {false, true, true, false, down_left}, {false, true, false, true, down_right},
+      {true, true, false, false, -1},        {true, true, false, true, right},
+      {false, false, false, false, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pad_direction_code(c.u, c.d, c.l, c.r), c.code) << c.u << c.d << c.l << c.r;
+  }
+}
+
+TEST(PadStick, MovesOncePerPushInTheEighthItPointsTo) {
+  const struct {
+    int x, y;
+    int32_t code;
+  } pushes[] = {
+      {32767, 0, right},      {32767, 32767, down_right},
+      {0, 32767, down},       {-32768, 32767, down_left},
+      {-32768, 0, left},      {-30000, -30000, up_left},
+      {0, -32768, up},        {23000, -23000, up_right},
+      {30000, -10000, right},
+  };
+  for (const auto& push : pushes) {
+    PadStick stick;
+    EXPECT_EQ(stick.moved_to(push.x, push.y), push.code) << push.x << ", " << push.y;
+  }
+  PadStick stick;
+  EXPECT_EQ(stick.moved_to(10000, 0), -1);  // inside the dead zone
+  EXPECT_EQ(stick.moved_to(30000, 0), right);
+  EXPECT_EQ(stick.moved_to(32767, 0), -1);  // held out: no second move
+  EXPECT_EQ(stick.moved_to(0, 30000), -1);  // swept round while out: still none
+  EXPECT_EQ(stick.moved_to(15000, 0), -1);  // not back far enough
+  EXPECT_EQ(stick.moved_to(5000, 0), -1);   // back
+  EXPECT_EQ(stick.moved_to(0, -30000), up);
+}
+
+// The real host with SDL's own virtual controller, plugged in and out while the game runs.
+class VirtualPad : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The dummy window never has the focus, without which SDL holds a controller's events back.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    ASSERT_EQ(gfx_select_display(5), 0);
+    gfx_set_mode(1);
+  }
+  void TearDown() override {
+    if (joystick) SDL_JoystickClose(joystick);
+    gfx_set_mode(0);
+  }
+
+  void plug_in() {
+    device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    settle();
+  }
+  void pull_out() {
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    SDL_JoystickDetachVirtual(device);
+    settle();
+  }
+  void button(SDL_GameControllerButton which, bool pressed) {
+    SDL_JoystickSetVirtualButton(joystick, which, pressed ? 1 : 0);
+  }
+  void axis(SDL_GameControllerAxis which, int value) {
+    SDL_JoystickSetVirtualAxis(joystick, which, static_cast<Sint16>(value));
+  }
+  void settle() {
+    for (int i = 0; i < 5; ++i) kit_poll(false);
+  }
+  std::vector<int32_t> keys() {
+    settle();
+    std::vector<int32_t> read;
+    while (kbd_key_waiting()) {
+      int32_t code = kbd_read_key();
+      if (code == 0) code = kbd_read_key() * 256;
+      read.push_back(code);
+    }
+    return read;
+  }
+
+  int device = -1;
+  SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(VirtualPad, ButtonsDpadAndStickReachTheGameAsKeys) {
+  plug_in();
+  button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{' '});
+  button(SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_TRUE(keys().empty());  // a release gives nothing
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{'n'});
+  button(SDL_CONTROLLER_BUTTON_BACK, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{27});
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  button(SDL_CONTROLLER_BUTTON_BACK, false);
+  // Held arrows: one move per press, and a second arrow joining the first moves diagonally.
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{left});
+  EXPECT_TRUE(keys().empty());
+  button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{down_left});
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  // Two arrows pressed at once: one diagonal move.
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{up_right});
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  EXPECT_TRUE(keys().empty());
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  EXPECT_EQ(keys(), std::vector<int32_t>{down_left});
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  EXPECT_TRUE(keys().empty());
+}
+
+TEST_F(VirtualPad, PluggedInAndOutWhileRunning) {
+  plug_in();
+  button(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{'t'});
+  pull_out();
+  EXPECT_TRUE(keys().empty());
+  plug_in();  // a new controller, opened as it arrives
+  button(SDL_CONTROLLER_BUTTON_X, true);
+  EXPECT_EQ(keys(), std::vector<int32_t>{'s'});
+}
+
+}  // namespace

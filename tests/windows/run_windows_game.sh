@@ -1,0 +1,131 @@
+#!/bin/sh
+# The Windows game under wine, in a real window on a private X server, from a folder laid out
+# as the zip lays it out and started from another, empty folder (its current folder): the
+# panel beside the board as the first level's reference shows it, a move that changes the
+# board, and each way out (Esc, a WM_CLOSE, the session ending) with status 0 and skran.hof
+# written whole there.
+# usage: run_windows_game.sh BUILD_DIR POST_CLOSE_EXE FIRST_LEVEL_PCX WORK_DIR
+build=$1
+post_close=$2
+reference=$3
+work=$4
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../realwindow/xvfb_session.sh"
+for tool in xdotool import convert compare; do
+  command -v $tool >/dev/null 2>&1 || { echo "missing $tool: skipped"; exit 77; }
+done
+rm -rf "$work"
+mkdir -p "$work"
+start_xvfb "$work" || exit $?
+wine_run="$build/wine-run"
+# A prefix of its own, new like a player's, whose server sees this display.
+export WINEPREFIX="$work/wine"
+stop_all() {
+  wineserver -k 2>/dev/null
+  stop_xvfb
+}
+trap stop_all EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+app="$work/app"
+cmake --install "$build" --prefix "$app" --strip >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; exit 1; }
+"$wine_run" || { echo "wine did not start"; exit 1; }
+
+# The reference in the game's colours, with colour 9 (it drifts) masked out.
+game_colours() {
+  convert "$1" -fill 'rgb(178,178,178)' -opaque 'rgb(0,170,170)' \
+    -fill 'rgb(138,138,138)' -opaque 'rgb(170,170,170)' \
+    -fill 'rgb(73,73,73)' -opaque 'rgb(85,85,85)' "$2"
+}
+convert "$reference" -fill black +opaque 'rgb(85,85,255)' -fill white -opaque 'rgb(85,85,255)' \
+  "$work/drift_mask.png"
+game_colours "$reference" "$work/reference.png"
+# differing WINDOW_SHOT GEOMETRY: pixels of the shot that differ from the reference there.
+differing() {
+  for image in "$1" "$work/reference.png"; do
+    convert "$image" "$work/drift_mask.png" -compose lighten -composite -crop "$2" +repage \
+      "$image.crop.png"
+  done
+  compare -metric AE "$1.crop.png" "$work/reference.png.crop.png" null: 2>&1
+}
+shot() { import -window "$1" "$2"; }
+# press_until_gone PID KEY: presses the key in the focused window again while the game runs
+# on, as a key pressed before wine has the focus is lost; three times at most.
+press_until_gone() {
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$window" key "$2"
+    j=0
+    while kill -0 "$1" 2>/dev/null && [ $j -lt 30 ]; do sleep 0.1; j=$((j + 1)); done
+    kill -0 "$1" 2>/dev/null || return 0
+  done
+}
+# board_change BEFORE AFTER: pixels of the board that differ, colour 9 left out.
+board_change() {
+  for image in "$1" "$2"; do
+    convert "$image" "$work/drift_mask.png" -compose lighten -composite \
+      -crop 470x450+14+14 +repage "$image.board.png"
+  done
+  compare -metric AE "$1.board.png" "$2.board.png" null: 2>&1
+}
+
+for way in Escape WM_CLOSE session_end; do
+  dir="$work/$way"
+  mkdir -p "$dir"
+  (cd "$dir" && SDL_AUDIODRIVER=dummy exec "$wine_run" "$app/skrandel.exe") >"$dir/out" 2>&1 &
+  pid=$!
+  window=$(window_of_title Skrandel) || { fail "$way: no window"; kill $pid; continue; }
+  # The buttons and the pad beside the board (not the figures above them, nor the animated
+  # gutters around them), once the reveal is over.
+  i=0
+  while :; do
+    shot "$window" "$dir/before.png"
+    buttons=$(differing "$dir/before.png" 127x266+503+64)
+    pad=$(differing "$dir/before.png" 127x120+503+345)
+    [ "$buttons" = 0 ] && [ "$pad" = 0 ] && break
+    i=$((i + 1))
+    if [ $i -gt 30 ]; then
+      fail "$way: the panel differs from the reference in $buttons + $pad pixels"
+      break
+    fi
+    sleep 0.5
+  done
+  # A step up (Num Lock is off). A key pressed before wine has the focus is lost: press again
+  # until the board shows the step, a few times at most.
+  moved=0
+  tries=0
+  while [ "$moved" = 0 ] && [ $tries -lt 4 ]; do
+    tries=$((tries + 1))
+    xdotool windowfocus --sync "$window"
+    xdotool key KP_Up
+    sleep 1
+    shot "$window" "$dir/after.png"
+    moved=$(board_change "$dir/before.png" "$dir/after.png")
+  done
+  [ "$moved" != 0 ] || fail "$way: a step changed nothing on the board"
+  kill -0 $pid 2>/dev/null || fail "$way: the game ended before it was asked to"
+  case $way in
+    Escape) press_until_gone $pid Escape ;;
+    WM_CLOSE) "$wine_run" "$post_close" Skrandel || fail "$way: no window to post to" ;;
+    session_end) "$wine_run" wineboot --end-session ;;
+  esac
+  i=0
+  while kill -0 $pid 2>/dev/null && [ $i -lt 150 ]; do sleep 0.1; i=$((i + 1)); done
+  if kill -0 $pid 2>/dev/null; then
+    fail "$way: still running"
+    kill $pid
+  fi
+  wait $pid
+  status=$?
+  [ $status -eq 0 ] || fail "$way: exit status $status"
+  size=$(stat -c %s "$dir/skran.hof" 2>/dev/null || echo none)
+  [ "$size" = 846 ] || fail "$way: skran.hof is $size bytes"
+  created=$(od -An -j31 -N4 -tu4 "$dir/skran.hof" | tr -d ' ')
+  [ "${created:-0}" != 0 ] || fail "$way: the record was not written"
+  second=$(od -An -v -j423 -tx1 "$dir/skran.hof" | tr -d ' \n' | tr -d 0)
+  [ -z "$second" ] || fail "$way: the second section changed"
+  [ ! -s "$dir/out" ] || { echo "$way printed:"; cat "$dir/out"; }
+done
+[ $failures -eq 0 ] && echo "the Windows game ended cleanly every way"
+exit $failures
