@@ -249,3 +249,189 @@ test('Exit keeps the hall of fame, Play again reloads and shows the kept copy on
   assert.ok(differingPixels(before, afterReload) > 0, 'the kept hall of fame is shown');
   await page.close();
 });
+
+// --- a scored game, played and entered in the page -----------------------------------------
+// Every step waits on something the page shows: the game drops keys that come while it is
+// still busy with the last one (and those of its start-up), so a fixed pause is never enough.
+
+const panelLeft = 496;  // the board, and the cards over it, lie left of this
+const colourPressed = 5;  // the face of a button held down
+const colourGrindle = 10;
+const colourPlayer = 12;
+const colourCaught = 4;  // only in the picture of the player caught
+const quietFace = { left: 570, top: 182, right: 622, bottom: 202 };
+const lastStandFace = { left: 510, top: 232, right: 620, bottom: 252 };
+
+function rgbAt(rgba, x, y) {
+  const i = 4 * (y * screenWidth + x);
+  return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+}
+
+// Fixed-colour pixels that differ left of the side panel.
+function differingLeftOfPanel(a, b) {
+  const fixed = new Set(paletteRgb().filter((rgb, index) => !animatedColours.has(index)));
+  let count = 0;
+  for (let y = 0; y < screenHeight; ++y) {
+    for (let x = 0; x < panelLeft; ++x) {
+      const rgbA = rgbAt(a, x, y);
+      const rgbB = rgbAt(b, x, y);
+      if (rgbA !== rgbB && (fixed.has(rgbA) || fixed.has(rgbB))) ++count;
+    }
+  }
+  return count;
+}
+
+function buttonHeld(rgba, face) {
+  const pressed = paletteRgb()[colourPressed];
+  for (let y = face.top; y <= face.bottom; ++y) {
+    for (let x = face.left; x <= face.right; ++x) {
+      if (rgbAt(rgba, x, y) === pressed) return true;
+    }
+  }
+  return false;
+}
+
+// The board squares that show a colour, as "column,row".
+function squaresShowing(rgba, colour) {
+  const rgb = paletteRgb()[colour];
+  const squares = new Set();
+  const boardRight = board.left + 26 * board.square;
+  const boardBottom = board.top + 25 * board.square;
+  for (let y = board.top; y < boardBottom; ++y) {
+    for (let x = board.left; x < boardRight; ++x) {
+      if (rgbAt(rgba, x, y) !== rgb) continue;
+      squares.add(`${Math.floor((x - board.left) / board.square)},${Math.floor((y - board.top) / board.square)}`);
+    }
+  }
+  return squares;
+}
+
+function grindleBesidePlayer(rgba) {
+  const player = playerSquare(rgba);
+  for (const square of squaresShowing(rgba, colourGrindle)) {
+    const [column, row] = square.split(',').map(Number);
+    if (Math.abs(column - player.column) <= 1 && Math.abs(row - player.row) <= 1) return true;
+  }
+  return false;
+}
+
+// Caught: the player's square shows the capture, and Last Stand is up again.
+function playerCaught(rgba) {
+  const player = squaresShowing(rgba, colourPlayer);
+  const caught = [...squaresShowing(rgba, colourCaught)].some((square) => player.has(square));
+  return caught && !buttonHeld(rgba, lastStandFace);
+}
+
+async function failWithScreenshot(page, message) {
+  await page.screenshot({ path: join(siteDir(), '..', 'scored-game-failed.png') });
+  assert.fail(message);
+}
+
+// Polls the canvas until shown(pixels) holds; returns those pixels.
+async function waitForPicture(page, what, shown, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const pixels = await canvasPixels(page);
+    if (shown(pixels)) return pixels;
+    await sleep(100);
+  }
+  return failWithScreenshot(page, `waited ${timeoutMs} ms for ${what}`);
+}
+
+// Waits until the board (or the card over it) holds still for quietMs.
+async function waitForStill(page, what, quietMs = 600) {
+  let last = await canvasPixels(page);
+  let stillSince = Date.now();
+  const deadline = Date.now() + 20000;
+  while (Date.now() < deadline) {
+    await sleep(100);
+    const now = await canvasPixels(page);
+    if (differingLeftOfPanel(last, now) > 0) stillSince = Date.now();
+    last = now;
+    if (Date.now() - stillSince >= quietMs) return last;
+  }
+  return failWithScreenshot(page, `${what} kept changing`);
+}
+
+// Waits until the board (or the card over it) differs from `before` and then holds still.
+async function waitForChangeThenStill(page, before, what, quietMs) {
+  await waitForPicture(page, what, (pixels) => differingLeftOfPanel(before, pixels) > 0);
+  return waitForStill(page, what, quietMs);
+}
+
+async function pressForChange(page, key, what, quietMs) {
+  const before = await canvasPixels(page);
+  await page.keyboard.press(key);
+  return waitForChangeThenStill(page, before, what, quietMs);
+}
+
+// The first level complete, and the colours drifting: the drift starts once the start-up has
+// thrown away the keys that came during it.
+async function waitUntilPlayable(page) {
+  await waitForFirstLevel(page);
+  const backdrop = reference.pixels.indexOf(9);
+  const at = { x: backdrop % screenWidth, y: Math.floor(backdrop / screenWidth) };
+  const first = rgbAt(await canvasPixels(page), at.x, at.y);
+  await waitForPicture(page, 'the colours to drift', (pixels) => rgbAt(pixels, at.x, at.y) !== first);
+}
+
+async function storedHallOfFame(page) {
+  const text = await page.evaluate(() => localStorage.getItem('skrandel.hof') || '');
+  return Buffer.from(text, 'base64');
+}
+
+test('a scored game entered under a name is on the Best card after a reload without Exit', async () => {
+  const { page } = await loadFirstLevel();
+  await waitUntilPlayable(page);
+  // Quiet: a tune waits for the last one to end, and keeps the game busy while nothing moves.
+  await page.keyboard.press('KeyQ');
+  const board = await waitForPicture(page, 'Quiet held', (pixels) => buttonHeld(pixels, quietFace));
+  const empty = await pressForChange(page, 'KeyB', 'the empty Best card');
+  await page.keyboard.press('Space');
+  await waitForPicture(page, 'the board back', (pixels) => differingLeftOfPanel(board, pixels) === 0);
+
+  // Standing still until a Grindle comes beside the player; the Sonicdriver takes it, and
+  // Last Stand waits to be caught.
+  let turn = await canvasPixels(page);
+  for (let turns = 0; !grindleBesidePlayer(turn); ++turns) {
+    assert.ok(turns < 12, 'a Grindle comes beside the player');
+    turn = await pressForChange(page, 'Space', 'a turn standing still');
+  }
+  const grindles = squaresShowing(turn, colourGrindle).size;
+  const blasted = await pressForChange(page, 'KeyS', 'the Sonicdriver');
+  assert.ok(squaresShowing(blasted, colourGrindle).size < grindles, 'the Sonicdriver took a Grindle');
+  await page.keyboard.press('KeyL');
+  await waitForPicture(page, 'the player caught', playerCaught, 60000);
+  assert.ok(playerCaught(await waitForStill(page, 'the caught player')));
+
+  // The key that answers the capture closes the game: its points open the Best card's editor.
+  // The editor's cursor blinks: the card is there once it is the empty one but for the entry.
+  await page.keyboard.press('KeyX');
+  await waitForPicture(page, 'the Best card with the new entry', (pixels) => {
+    const offEmpty = differingLeftOfPanel(empty, pixels);
+    return offEmpty > 0 && offEmpty < 5000;
+  });
+  await page.keyboard.press('Escape');  // empties the proposed name
+  await page.keyboard.type('Web', { delay: 50 });
+  await page.keyboard.press('Enter');
+  const deadline = Date.now() + 20000;
+  let stored = await storedHallOfFame(page);
+  while (!stored.includes(Buffer.from('Web')) && Date.now() < deadline) {
+    await sleep(100);
+    stored = await storedHallOfFame(page);
+  }
+  assert.ok(stored.includes(Buffer.from('Web')), 'the copy holds the name once Enter saved it');
+  assert.equal(stored.length, 846, 'the file is kept whole');
+
+  await pressForChange(page, 'KeyX', 'the next game', 1000);
+  const shown = await pressForChange(page, 'KeyB', 'the Best card');
+  assert.ok(differingLeftOfPanel(empty, shown) > 0, 'the game is in the table');
+
+  await page.reload({ waitUntil: 'load' });
+  await waitUntilPlayable(page);
+  await page.keyboard.press('KeyB');
+  await waitForPicture(page, 'the Best card with the kept entry',
+    (pixels) => differingLeftOfPanel(shown, pixels) === 0);
+  await page.screenshot({ path: join(siteDir(), '..', 'scored-game-after-reload.png') });
+  await page.close();
+});
