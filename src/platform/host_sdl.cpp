@@ -23,7 +23,11 @@
 #include "platform/diagnostics.h"
 #include "platform/gfx.h"
 #include "platform/host.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host_web.h"
+#else
 #include "platform/host_sdl_xlib.h"
+#endif
 #include "platform/keymap.h"
 #include "platform/pad.h"
 #include "platform/picture_scale.h"
@@ -58,6 +62,13 @@ struct Display {
 Display display;
 HostWindowOptions window_options;
 
+#ifdef __EMSCRIPTEN__
+// The page scales the canvas and owns full screen: SDL keeps it at 640 x 480.
+constexpr Uint32 window_flags = 0;
+#else
+constexpr Uint32 window_flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+
 // steady_clock is CLOCK_MONOTONIC where that exists, so the trace below keeps that clock.
 using Clock = std::chrono::steady_clock;
 const Clock::time_point start_time = Clock::now();
@@ -90,6 +101,14 @@ int16_t shift_flags(Uint16 mod) {
   return static_cast<int16_t>(((mod & KMOD_RSHIFT) ? 1 : 0) | ((mod & KMOD_LSHIFT) ? 2 : 0));
 }
 
+#ifdef __EMSCRIPTEN__
+// The page draws the picture itself (web_present) and the canvas keeps it: the window needs no
+// pixels of its own, and clicks map one to one.
+bool renew_surface() {
+  display.scaler.set_output_size(screen_width, screen_height);
+  return true;
+}
+#else
 // The window's pixels can be written directly as four 8-bit channels in some order.
 bool byte_channels(const SDL_PixelFormat& format) {
   return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
@@ -156,6 +175,7 @@ bool renew_surface() {
   SDL_UpdateWindowSurface(display.window);  // the border too
   return true;
 }
+#endif
 
 void redraw() {
   display.surface = nullptr;
@@ -183,6 +203,11 @@ void mouse_moved_to(int window_x, int window_y) {
   host_input_mouse_move(clamp16(x), clamp16(y));
 }
 
+#ifdef __EMSCRIPTEN__
+// The page owns the canvas's size and full screen; it keeps F11 and Alt+Enter from SDL.
+void toggle_full_screen() {}
+bool keep_minimum_size() { return false; }
+#else
 bool full_screen() {
   return display.covering_screen ||
          (SDL_GetWindowFlags(display.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -234,6 +259,7 @@ bool keep_minimum_size() {
                     std::max<int>(height, screen_height));
   return true;
 }
+#endif
 
 struct NamedKey {
   SDL_Keycode sym;
@@ -268,6 +294,9 @@ HostKeyPress translate(const SDL_Keysym& keysym) {
   press.right_alt = keysym.mod & KMOD_RALT;
   press.shift = keysym.mod & KMOD_SHIFT;
   press.num_lock = keysym.mod & KMOD_NUM;
+#ifdef __EMSCRIPTEN__
+  press.num_lock = web_num_lock();
+#endif
   const SDL_Keycode sym = keysym.sym;
   if (sym >= SDLK_a && sym <= SDLK_z) {
     press.key = HostKey::letter;
@@ -475,6 +504,9 @@ void check_signal() {
 // The largest whole multiple of 640 x 480 that fits the desktop (room left for a title bar),
 // or the one asked for on the command line while it fits.
 int initial_scale() {
+#ifdef __EMSCRIPTEN__
+  return 1;  // the page scales the canvas
+#endif
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(window_options.scale, 1);
   const int fitting =
@@ -499,7 +531,7 @@ struct Audio {
   AudioRender render = nullptr;
   int rate_hz = 0;
   bool dummy_driver = false;  // opened by SDL_AudioInit, closed by SDL_AudioQuit
-  bool asleep = false;        // closed while silent; render and rate_hz kept for the wake
+  bool asleep = false;        // closed (in a page: suspended) while silent; render and rate_hz kept
   bool drained_seen = false;  // since drained_seen_ms
   uint64_t drained_seen_ms = 0;
 };
@@ -592,6 +624,9 @@ bool init_video() {
 // Main thread: closes an output that has had nothing to play for a while.
 void pause_idle_audio() {
   if (!audio.device || audio.asleep) return;
+#ifdef __EMSCRIPTEN__
+  web_audio_advance();
+#endif
   if (!audio_drained.load()) {
     audio.drained_seen = false;
     return;
@@ -601,8 +636,13 @@ void pause_idle_audio() {
     audio.drained_seen = true;
     audio.drained_seen_ms = now_ms;
   } else if (now_ms - audio.drained_seen_ms >= audio_sleep_after_ms) {
+#ifdef __EMSCRIPTEN__
+    // A page could open its output again only on the player's next key or click.
+    web_audio_rest();
+#else
     SDL_CloseAudioDevice(audio.device);
     audio.device = 0;
+#endif
     audio.asleep = true;
   }
 }
@@ -621,11 +661,13 @@ bool host_open_display() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!init_video()) return false;
+#ifdef __EMSCRIPTEN__
+  web_host_setup();
+#endif
   quit_signals_install();
   const int scale = initial_scale();
   display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    screen_width * scale, screen_height * scale,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    screen_width * scale, screen_height * scale, window_flags);
   if (display.window) {
     SDL_SetWindowMinimumSize(display.window, screen_width, screen_height);
     if (window_options.full_screen) toggle_full_screen();
@@ -654,6 +696,9 @@ bool host_mouse_available() { return true; }
 
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
   if (!display.window) return;
+#ifdef __EMSCRIPTEN__
+  web_present(indices, palette);
+#else
   if (!display.surface && !renew_surface()) return;
   uint32_t colours[16];
   map_colours(palette, colours);
@@ -678,6 +723,7 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
     }
     timing_note("frame", frame_hash);
   }
+#endif
   if (display.cursor_shown != static_cast<int>(pointer_visible)) {
     SDL_ShowCursor(pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     display.cursor_shown = pointer_visible;
@@ -720,6 +766,11 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
     return;
   }
   SDL_Event event;
+#ifdef __EMSCRIPTEN__
+  // SDL's own waits there poll every millisecond or spin.
+  web_sleep_until_event(pads.open.empty() ? timeout_ms : std::min(timeout_ms, pad_poll_ms));
+  if (SDL_PollEvent(&event)) handle(event);
+#else
   if (pads.open.empty()) {
     if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
   } else if (SDL_PollEvent(&event)) {
@@ -727,6 +778,7 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
   } else {
     SDL_Delay(static_cast<Uint32>(std::min(timeout_ms, pad_poll_ms)));
   }
+#endif
   check_signal();
 }
 
@@ -764,6 +816,9 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   audio.rate_hz = granted.freq;
   if (granted_rate_hz) *granted_rate_hz = granted.freq;
   audio_drained.store(false);
+#ifdef __EMSCRIPTEN__
+  web_audio_opened(audio.render, audio.rate_hz);
+#endif
   SDL_PauseAudioDevice(audio.device, 0);
   return true;
 }
@@ -773,6 +828,9 @@ void host_audio_wake() {
   audio.drained_seen = false;
   if (!audio.asleep) return;
   audio.asleep = false;
+#ifdef __EMSCRIPTEN__
+  web_audio_wake();
+#else
   SDL_AudioSpec granted{};
   {
     QuietStderr quiet;
@@ -792,6 +850,7 @@ void host_audio_wake() {
   if (!audio.device) return;
   audio.rate_hz = granted.freq;
   SDL_PauseAudioDevice(audio.device, 0);
+#endif
 }
 
 void host_audio_drained() { audio_drained.store(true); }
@@ -799,6 +858,9 @@ void host_audio_drained() { audio_drained.store(true); }
 void host_audio_close() {
   if (!audio.device && !audio.asleep && !audio.dummy_driver) return;
   if (audio.device) SDL_CloseAudioDevice(audio.device);
+#ifdef __EMSCRIPTEN__
+  web_audio_closed();
+#endif
   if (audio.dummy_driver) {
     SDL_AudioQuit();
   } else {

@@ -59,6 +59,15 @@ void sleep_ms(int ms) {
   nanosleep(&pause, nullptr);
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the files are the page's own and no other copy runs beside it, so nothing can
+// come between the look and the rename (its libc has no no-replace rename).
+int move_no_replace(const char* from, const char* to) {
+  struct stat existing {};
+  if (::lstat(to, &existing) == 0) return EEXIST;
+  return ::rename(from, to) == 0 ? 0 : errno;
+}
+#else
 // Renames without ever replacing what is at `to`. Filesystems without the no-replace rename
 // get a hard link and an unlink, which keeps the same guarantee.
 int move_no_replace(const char* from, const char* to) {
@@ -68,6 +77,7 @@ int move_no_replace(const char* from, const char* to) {
   ::unlink(from);
   return 0;
 }
+#endif
 
 bool write_whole(int fd, const uint8_t* bytes, size_t count) {
   size_t done = 0;
