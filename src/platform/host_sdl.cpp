@@ -679,8 +679,12 @@ bool host_open_display() {
     return false;
   }
   SDL_ShowCursor(SDL_DISABLE);
-  // Controllers plugged in already arrive as added devices with the first events.
+#ifndef __EMSCRIPTEN__
+  // Controllers plugged in already arrive as added devices with the first events. A page
+  // plays without: once asked for its gamepads, the browser keeps polling them (bench/web:
+  // 1.5 % of a core more while the tab idles).
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+#endif
   return true;
 }
 
