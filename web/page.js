@@ -29,6 +29,11 @@
     var scale = pictureScale(window.innerWidth, window.innerHeight, ratio);
     canvas.style.width = (screenWidth * scale / ratio) + 'px';
     canvas.style.height = (screenHeight * scale / ratio) + 'px';
+    var button = fullButton.getBoundingClientRect();
+    var marginRight = (window.innerWidth - screenWidth * scale / ratio) / 2;
+    var marginTop = (window.innerHeight - screenHeight * scale / ratio) / 2;
+    var clear = marginRight >= button.width + 6 || marginTop >= button.height + 6;
+    fullButton.classList.toggle('over-picture', !clear);
   }
 
   // --- the hall of fame: the game's file in memory, a copy in localStorage ------------------
