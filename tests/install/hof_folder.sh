@@ -14,9 +14,6 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
 start_xvfb "$work" || exit $?
 trap stop_xvfb EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
 # run_case NAME PROGRAM EXPECTED_FILE [VAR=VALUE...]: starts the game from a fresh folder with
 # a fresh home, waits for the hall of fame to appear, ends the game with SIGTERM.
 run_case() {

@@ -6,13 +6,8 @@ set -u
 game=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/xvfb_session.sh"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -12,9 +12,6 @@ command -v xdotool >/dev/null 2>&1 || exit 77
 rm -rf "$work"
 start_xvfb "$work" || exit $?
 trap stop_xvfb EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
 for way in TERM INT HUP close; do
   dir="$work/$way"
   mkdir -p "$dir"

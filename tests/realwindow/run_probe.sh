@@ -9,12 +9,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/xvfb_session.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
 rm -rf "$work"
 mkdir -p "$work"
 start_xvfb "$work"

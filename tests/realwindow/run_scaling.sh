@@ -7,13 +7,8 @@ set -u
 probe=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/xvfb_session.sh"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # SDL's silent driver: a machine without a sound card would add a line to stderr.
 export SDL_AUDIODRIVER=dummy

@@ -6,6 +6,13 @@
 
 xvfb_pid=""
 
+# fail MESSAGE: reports one failed check; a script ends with "exit $failures" or its like.
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
 start_xvfb() {
   command -v Xvfb >/dev/null 2>&1 || return 77
   mkdir -p "$1"

@@ -10,6 +10,7 @@ post_close=$2
 reference=$3
 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/../realwindow/xvfb_session.sh"
 for tool in xdotool import convert compare; do
   command -v $tool >/dev/null 2>&1 || { echo "missing $tool: skipped"; exit 77; }
@@ -25,9 +26,6 @@ stop_all() {
   stop_xvfb
 }
 trap stop_all EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
 app="$work/app"
 cmake --install "$build" --prefix "$app" --strip >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
