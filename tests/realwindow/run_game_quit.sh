@@ -30,23 +30,7 @@ for way in TERM INT HUP close; do
     close) "$close_window" "$window" ;;
     *) kill -s "$way" $pid ;;
   esac
-  i=0
-  while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-  if kill -0 $pid 2>/dev/null; then
-    fail "$way: still running"
-    kill -9 $pid
-  fi
-  wait $pid
-  status=$?
-  [ $status -eq 0 ] || fail "$way: exit status $status"
-  size=$(stat -c %s "$dir/skran.hof" 2>/dev/null || echo none)
-  [ "$size" = 846 ] || fail "$way: skran.hof is $size bytes"
-  # The record was written (created is set) and the second section left as zeros.
-  created=$(od -An -j31 -N4 -tu4 "$dir/skran.hof" | tr -d ' ')
-  [ "${created:-0}" != 0 ] || fail "$way: the record was not written"
-  second=$(od -An -v -j423 -tx1 "$dir/skran.hof" | tr -d ' \n' | tr -d 0)
-  [ -z "$second" ] || fail "$way: the second section changed"
-  [ ! -s "$dir/out" ] || { echo "$way printed:"; cat "$dir/out"; }
+  expect_clean_end "$way" $pid "$dir" 100
 done
 [ $failures -eq 0 ] && echo "all ways out ended cleanly"
 exit $failures

@@ -13,6 +13,29 @@ fail() {
   failures=$((failures + 1))
 }
 
+# expect_clean_end WAY PID FOLDER TENTHS: waits up to TENTHS tenths of a second for the game
+# to end, then checks that it ended with status 0 and left FOLDER/skran.hof whole (846 bytes),
+# written (its creation time set) and with the second section still zeros. What the game
+# printed is in FOLDER/out.
+expect_clean_end() {
+  i=0
+  while kill -0 "$2" 2>/dev/null && [ $i -lt "$4" ]; do sleep 0.1; i=$((i + 1)); done
+  if kill -0 "$2" 2>/dev/null; then
+    fail "$1: still running"
+    kill -9 "$2"
+  fi
+  wait "$2"
+  status=$?
+  [ $status -eq 0 ] || fail "$1: exit status $status"
+  size=$(stat -c %s "$3/skran.hof" 2>/dev/null || echo none)
+  [ "$size" = 846 ] || fail "$1: skran.hof is $size bytes"
+  created=$(od -An -j31 -N4 -tu4 "$3/skran.hof" | tr -d ' ')
+  [ "${created:-0}" != 0 ] || fail "$1: the record was not written"
+  second=$(od -An -v -j423 -tx1 "$3/skran.hof" | tr -d ' \n' | tr -d 0)
+  [ -z "$second" ] || fail "$1: the second section changed"
+  [ ! -s "$3/out" ] || { echo "$1 printed:"; cat "$3/out"; }
+}
+
 start_xvfb() {
   command -v Xvfb >/dev/null 2>&1 || return 77
   mkdir -p "$1"

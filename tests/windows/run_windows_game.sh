@@ -108,22 +108,7 @@ for way in Escape WM_CLOSE session_end; do
     WM_CLOSE) "$wine_run" "$post_close" Skrandel || fail "$way: no window to post to" ;;
     session_end) "$wine_run" wineboot --end-session ;;
   esac
-  i=0
-  while kill -0 $pid 2>/dev/null && [ $i -lt 150 ]; do sleep 0.1; i=$((i + 1)); done
-  if kill -0 $pid 2>/dev/null; then
-    fail "$way: still running"
-    kill $pid
-  fi
-  wait $pid
-  status=$?
-  [ $status -eq 0 ] || fail "$way: exit status $status"
-  size=$(stat -c %s "$dir/skran.hof" 2>/dev/null || echo none)
-  [ "$size" = 846 ] || fail "$way: skran.hof is $size bytes"
-  created=$(od -An -j31 -N4 -tu4 "$dir/skran.hof" | tr -d ' ')
-  [ "${created:-0}" != 0 ] || fail "$way: the record was not written"
-  second=$(od -An -v -j423 -tx1 "$dir/skran.hof" | tr -d ' \n' | tr -d 0)
-  [ -z "$second" ] || fail "$way: the second section changed"
-  [ ! -s "$dir/out" ] || { echo "$way printed:"; cat "$dir/out"; }
+  expect_clean_end "$way" $pid "$dir" 150
 done
 [ $failures -eq 0 ] && echo "the Windows game ended cleanly every way"
 exit $failures
