@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game/main_loop.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
 #include "rules/advance.h"
 #include "rules/state.h"
 

@@ -15,8 +15,8 @@
 
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/poll.h"
 #include "rules/state.h"
 
 namespace {

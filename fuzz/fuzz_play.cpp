@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music.h"
+#include "sound/music.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "system/host.h"
 
 enum class CommandAction { Play, ShowHelp, ShowVersion, Refuse };
 

@@ -1,6 +1,6 @@
 #include "command_line.h"
 #include "game/main_loop.h"
-#include "platform/host.h"
+#include "system/host.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = parse_command_line(argc, argv);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/main_loop.h"
-#include "platform/gfx.h"
-#include "platform/png_write.h"
+#include "kit/gfx.h"
+#include "kit/png_write.h"
 
 namespace {
 

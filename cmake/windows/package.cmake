@@ -5,7 +5,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/arrows.pcx ${PROJECT_SOURCE_DIR}/data/i
               ${SKRANDEL_WINDOWS_DEPS}/bin/SDL2.dll
         DESTINATION .)
 install(FILES ${SKRANDEL_WINDOWS_DEPS}/share/licenses/SDL2-LICENSE.txt DESTINATION licenses)
-install(FILES ${PROJECT_SOURCE_DIR}/src/platform/fonts/COPYRIGHT.fonts
+install(FILES ${PROJECT_SOURCE_DIR}/src/kit/fonts/COPYRIGHT.fonts
         DESTINATION licenses RENAME fonts-COPYRIGHT.txt)
 # The C runtime and the threads library are linked into the program.
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright

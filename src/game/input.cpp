@@ -1,7 +1,8 @@
 #include "game/input.h"
 
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/poll.h"
 #include "rules/actions.h"
 #include "rules/state.h"
 #include "screens/board_render.h"

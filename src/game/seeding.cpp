@@ -1,7 +1,7 @@
 // Kept apart from start-up so that a test can watch the call.
 #include "game/main_loop.h"
-#include "platform/host.h"
 #include "rules/state.h"
+#include "system/host.h"
 
 void seed_random(int value) {
   if (value != 0) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "halloffame/hof_merge.h"
-#include "platform/diagnostics.h"
-#include "platform/host.h"
-#include "platform/path_separator.h"
-#include "platform/record_file.h"
+#include "system/diagnostics.h"
+#include "system/host.h"
+#include "system/path_separator.h"
+#include "system/record_file.h"
 
 HallOfFame hof;
 

@@ -1,7 +1,7 @@
 // Card 0: the title's makers, the credits, the rules, the hints and the points.
 #include <string>
 
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 #include "screens/card_parts.h"
 #include "screens/cards.h"
 #include "screens/main_screen.h"

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/poll.h"
-#include "platform/snd.h"
+#include "input/keyboard.h"
+#include "kit/poll.h"
 #include "rules/state.h"
 #include "screens/main_screen.h"
+#include "sound/speaker.h"
 #include "ui/draw.h"
 #include "ui/pointer.h"
 #include "ui/tunes.h"

@@ -1,6 +1,7 @@
 // Opening a card over the board, and the frame that every card shares.
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/poll.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/card_parts.h"

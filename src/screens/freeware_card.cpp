@@ -1,7 +1,7 @@
 // Card 2: the freeware note, and the postcard that asks for one back.
 #include <string>
 
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 #include "rules/state.h"
 #include "screens/card_parts.h"
 #include "screens/cards.h"

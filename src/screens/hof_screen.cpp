@@ -6,10 +6,10 @@
 
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
-#include "platform/gfx.h"
-#include "platform/local_time.h"
+#include "kit/gfx.h"
 #include "rules/state.h"
 #include "screens/main_screen.h"
+#include "system/local_time.h"
 #include "ui/draw.h"
 #include "ui/line_editor.h"
 #include "ui/palette_anim.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 #include "ui/draw.h"
 #include "ui/widgets.h"
 

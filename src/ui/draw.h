@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 #include "ui/vocabulary.h"
 
 inline int16_t to_kit(int value) { return static_cast<int16_t>(value); }

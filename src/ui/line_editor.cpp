@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/poll.h"
+#include "input/keyboard.h"
+#include "kit/poll.h"
 #include "ui/draw.h"
 #include "ui/keys.h"
 #include "ui/pointer.h"

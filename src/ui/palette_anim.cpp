@@ -1,7 +1,7 @@
 #include "ui/palette_anim.h"
 
-#include "platform/gfx.h"
-#include "platform/services.h"
+#include "kit/gfx.h"
+#include "kit/timer.h"
 #include "rules/state.h"
 #include "ui/draw.h"
 #include "ui/vocabulary.h"

@@ -1,6 +1,7 @@
 #include "ui/pointer.h"
 
-#include "platform/poll.h"
+#include "input/keyboard.h"
+#include "kit/poll.h"
 
 void discard_keys() {
   while (kbd_key_waiting()) kbd_read_key();

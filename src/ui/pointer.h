@@ -1,7 +1,7 @@
 // The mouse and the keyboard as the game's waits use them.
 #pragma once
 
-#include "platform/services.h"
+#include "input/mouse.h"
 
 constexpr int left_button = 1;  // mouse_state's bit for the left button
 

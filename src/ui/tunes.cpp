@@ -1,7 +1,7 @@
 #include "ui/tunes.h"
 
-#include "platform/snd.h"
 #include "rules/state.h"
+#include "sound/speaker.h"
 
 const char* const tune_table[tune_count] = {
     "MB mn t255 O1 C64",

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "input/mouse.h"
+#include "kit/poll.h"
 #include "ui/draw.h"
 #include "ui/pointer.h"
 

@@ -11,10 +11,10 @@
 
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
-#include "platform/host_headless.h"
-#include "platform/snd.h"
+#include "hosts/headless/host_headless.h"
 #include "rules/state.h"
 #include "screens/main_screen.h"
+#include "sound/speaker.h"
 #include "ui/widgets.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "card_test_support.h"
 #include "halloffame/hof_file.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/gfx.h"
 #include "screens/cards.h"
 
 namespace {

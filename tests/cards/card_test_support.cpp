@@ -6,9 +6,10 @@
 
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/vga.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/cards.h"

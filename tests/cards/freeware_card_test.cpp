@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "card_test_support.h"
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 #include "screens/cards.h"
 
 namespace {

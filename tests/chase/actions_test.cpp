@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "chase_fixture.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
 #include "rules/advance.h"
 #include "rules/state.h"
 #include "ui/widgets.h"

@@ -9,12 +9,13 @@
 #include <ostream>
 
 #include "chase_fixture.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
-#include "platform/snd.h"
+#include "hosts/headless/host_headless.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/poll.h"
 #include "rules/state.h"
+#include "sound/speaker.h"
 #include "ui/widgets.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "game/main_loop.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/snd.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/gfx.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
+#include "sound/speaker.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include "chase_fixture.h"
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
-#include "platform/host_headless.h"
-#include "platform/services.h"
-#include "platform/snd.h"
+#include "hosts/headless/host_headless.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
 #include "rules/state.h"
+#include "sound/speaker.h"
 #include "ui/widgets.h"
 
 namespace {

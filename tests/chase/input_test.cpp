@@ -9,9 +9,10 @@
 #include <ostream>
 
 #include "chase_fixture.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/poll.h"
 #include "rules/state.h"
 #include "ui/palette_anim.h"
 #include "ui/widgets.h"

@@ -6,8 +6,8 @@
 #include "chase_fixture.h"
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/gfx.h"
 #include "rules/state.h"
 #include "ui/widgets.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/data_dir.h"
+#include "system/data_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
 #include "rules/state.h"
 
 namespace {

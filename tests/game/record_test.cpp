@@ -16,10 +16,10 @@
 
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/quit_signals.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/poll.h"
 #include "rules/state.h"
+#include "system/quit_signals.h"
 
 namespace {
 

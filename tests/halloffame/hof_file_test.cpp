@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "hof_test_util.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
 #include "rules/state.h"
 
 namespace {

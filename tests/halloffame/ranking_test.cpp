@@ -9,7 +9,7 @@
 #include <string>
 
 #include "halloffame/hof_file.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kit/gfx.h"
 #include "kit_test_util.h"
-#include "platform/gfx.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The twelve reveal effects: the plan of each, and what the screen shows while it runs.
-#include "platform/effects.h"
+#include "kit/effects.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "hosts/headless/host_headless.h"
+#include "kit/gfx.h"
+#include "kit/poll.h"
 #include "kit_test_util.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
 
 namespace {
 

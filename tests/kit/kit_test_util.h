@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 
 struct Box {
   int left = 0, top = 0, right = -1, bottom = -1;  // right < left: empty

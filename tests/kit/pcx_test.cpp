@@ -1,5 +1,5 @@
 // PCX pictures: round trips through the writer, and damaged files answered with an error.
-#include "platform/pcx.h"
+#include "kit/pcx.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/gfx.h"
 #include "pcx_writer.h"
-#include "platform/executable_path.h"
-#include "platform/gfx.h"
+#include "system/executable_path.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "kit/cp437.h"
+#include "kit/fonts/rom_fonts.h"
+#include "kit/gfx.h"
 #include "kit_test_util.h"
-#include "platform/cp437.h"
-#include "platform/fonts/rom_fonts.h"
-#include "platform/gfx.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ TEST(KitFonts, CommittedTablesMatchTheTool) {
   const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "kit_rom_fonts.h";
   const std::string command = tool.string() + " " + out.string() + " 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(file_text(out), file_text(SKRANDEL_SOURCE_DIR "/src/platform/fonts/rom_fonts.h"));
+  EXPECT_EQ(file_text(out), file_text(SKRANDEL_SOURCE_DIR "/src/kit/fonts/rom_fonts.h"));
   std::filesystem::remove(out);
 }
 

@@ -6,10 +6,10 @@
 #include <array>
 #include <vector>
 
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/gfx.h"
+#include "kit/poll.h"
+#include "kit/timer.h"
 #include "rules/state.h"
 
 namespace {

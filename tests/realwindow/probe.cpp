@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gfx.h"
-#include "platform/host.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/poll.h"
+#include "kit/vga.h"
+#include "system/host.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The record file layer on its own, on each system: the bytes as given (no line-end or
 // end-of-file translation), what it refuses to open, the lock between handles, and moving a
 // file aside without replacing anything.
-#include "platform/record_file.h"
+#include "system/record_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,19 @@
 #!/bin/sh
 # Checks the rooms of a source tree against what src/CMakeLists.txt declares for them:
-# every #include "room/..." in a room's files names the room itself or one it DEPENDS on, and
-# the declared dependencies form no circle. main.cpp builds on the game room and the host seam.
-# Usage: check_rooms.sh SRC_DIR      Exits 1 and lists each fault.
+# every #include "room/..." in a room's files (its subfolders included) names the room itself
+# or one it DEPENDS on, a header under a room's private/ folder is included by that room alone,
+# and the declared dependencies form no circle. main.cpp builds on the game room and the
+# system (the host seam). Files under each OTHER_DIR (tests, tools) include no private header
+# (the checker's own fixtures are left out).
+# Usage: check_rooms.sh SRC_DIR [OTHER_DIR...]      Exits 1 and lists each fault.
 set -u
-src=${1:?usage: check_rooms.sh SRC_DIR}
+src=${1:?usage: check_rooms.sh SRC_DIR [OTHER_DIR...]}
+shift
 declarations=$(sed -n 's/^skrandel_room(\([a-z_]*\)\(.*\))$/\1\2/p' "$src/CMakeLists.txt" |
   sed 's/ DEPENDS / /')
 [ -n "$declarations" ] || { echo "no skrandel_room() lines in $src/CMakeLists.txt"; exit 1; }
 declarations="$declarations
-main game platform"
+main game system"
 faults=0
 
 # One "room dependency" pair per line; a room with none depends on itself, so tsort sees it.
@@ -27,25 +31,48 @@ allowed() {  # allowed ROOM TARGET: true when ROOM may include TARGET's headers
 }
 
 rooms=$(echo "$declarations" | awk '{ print $1 }')
+
+# check_file FILE ROOM NAME: ROOM is empty for a file outside the rooms.
+check_file() {
+  # shellcheck disable=SC2013  # include paths hold no spaces
+  for path in $(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$1" | sort -u); do
+    target=${path%%/*}
+    if [ -z "$2" ]; then
+      :  # outside the rooms only the private rule holds
+    elif ! echo "$rooms" | grep -qx "$target"; then
+      echo "$3 includes from $target/, which is no room"
+      faults=1
+    elif ! allowed "$2" "$target"; then
+      echo "$3 ($2) includes from $target/, which $2 does not build on"
+      faults=1
+    fi
+    case "/$path" in
+      */private/*)
+        if [ "$target" != "$2" ] && { [ -n "$2" ] || echo "$rooms" | grep -qx "$target"; }; then
+          echo "$3 includes $path, which is private to $target"
+          faults=1
+        fi
+        ;;
+    esac
+  done
+}
+
 for room in $rooms; do
   if [ "$room" = main ]; then
     files="$src/main.cpp"
   else
     [ -d "$src/$room" ] || continue
-    files=$(find "$src/$room" -maxdepth 1 \( -name '*.cpp' -o -name '*.h' \))
+    files=$(find "$src/$room" \( -name '*.cpp' -o -name '*.h' \) | sort)
   fi
   for file in $files; do
     [ -f "$file" ] || continue
-    # shellcheck disable=SC2013  # room names are single words
-    for target in $(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' "$file" | sort -u); do
-      if ! echo "$rooms" | grep -qx "$target"; then
-        echo "${file#"$src"/} includes from $target/, which is no room"
-        faults=1
-      elif ! allowed "$room" "$target"; then
-        echo "${file#"$src"/} ($room) includes from $target/, which $room does not build on"
-        faults=1
-      fi
-    done
+    check_file "$file" "$room" "${file#"$src"/}"
+  done
+done
+
+for other in "$@"; do
+  for file in $(find "$other" -path '*/rooms/fixtures' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort); do
+    check_file "$file" "" "$file"
   done
 done
 exit "$faults"

@@ -1,10 +1,10 @@
-#include "platform/picture_scale.h"
+#include "hosts/picture_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx.h"
+#include "kit/gfx.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
 #include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"

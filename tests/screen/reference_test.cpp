@@ -10,9 +10,9 @@
 #include <string>
 
 #include "game/main_loop.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/poll.h"
 #include "pcx_writer.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
 #include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "game/main_loop.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/vga.h"
 #include "rules/state.h"
 #include "screens/main_screen.h"
 

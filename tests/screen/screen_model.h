@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts/rom_fonts.h"
-#include "platform/gfx.h"
+#include "kit/fonts/rom_fonts.h"
+#include "kit/gfx.h"
 
 struct ScreenModel {
   std::vector<uint8_t> px = std::vector<uint8_t>(screen_width * screen_height, 0);

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "game/main_loop.h"
+#include "hosts/headless/host_headless.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/poll.h"
+#include "kit/timer.h"
+#include "kit/vga.h"
 #include "pcx_writer.h"
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
 #include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"

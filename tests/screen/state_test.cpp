@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/main_loop.h"
-#include "platform/host_headless.h"
+#include "hosts/headless/host_headless.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/host.h"
+#include "system/host.h"
 
 namespace {
 

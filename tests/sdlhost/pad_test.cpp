@@ -1,4 +1,4 @@
-#include "platform/pad.h"
+#include "input/pad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gfx.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "input/keyboard.h"
+#include "kit/gfx.h"
+#include "kit/poll.h"
 
 namespace {
 

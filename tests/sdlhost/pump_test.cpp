@@ -4,8 +4,8 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include "platform/host.h"
-#include "platform/poll.h"
+#include "kit/poll.h"
+#include "system/host.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx.h"
-#include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/png_write.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/png_write.h"
+#include "kit/poll.h"
+#include "system/host.h"
 
 namespace {
 

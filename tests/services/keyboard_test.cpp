@@ -1,9 +1,10 @@
+#include "input/keyboard.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/poll.h"
+#include "system/host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/keymap.h"
+#include "input/keymap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
+#include "input/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "input/keyboard.h"
+#include "kit/poll.h"
+#include "system/host.h"
 
 namespace {
 

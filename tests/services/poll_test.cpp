@@ -1,13 +1,16 @@
-#include "platform/poll.h"
+#include "kit/poll.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/gfx.h"
-#include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/timer.h"
+#include "kit/vga.h"
+#include "system/host.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
+#include "kit/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/poll.h"
+#include "system/host.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 // The speaker on the headless host, whose virtual clock renders the audio as it moves: with a
 // device and without one (silent, on the host clock), the same timing.
+#include "sound/speaker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "platform/host_headless.h"
-#include "platform/music.h"
-#include "platform/poll.h"
-#include "platform/services.h"
-#include "platform/snd.h"
+#include "hosts/headless/host_headless.h"
+#include "kit/poll.h"
+#include "kit/timer.h"
 #include "rules/state.h"
+#include "sound/music.h"
 #include "ui/tunes.h"
 #include "wave_measure.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music.h"
+#include "sound/music.h"
 #include "ui/tunes.h"
 #include "wave_measure.h"
 

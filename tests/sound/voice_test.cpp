@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music.h"
+#include "sound/music.h"
 #include "wave_measure.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gfx.h"
-#include "platform/host_headless.h"
-#include "platform/poll.h"
-#include "platform/services.h"
+#include "hosts/headless/host_headless.h"
+#include "input/mouse.h"
+#include "kit/gfx.h"
+#include "kit/poll.h"
 #include "screen/screen_model.h"
 
 namespace {

@@ -1,0 +1,31 @@
+#include "hosts/sdl/private/host_sdl_xlib.h"
+
+#if defined(SKRANDEL_HAVE_X11)
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+bool x11_window_manager_missing(SDL_Window* window) {
+#if defined(SKRANDEL_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Display* x = info.info.x11.display;
+  // A window manager that follows the desktop conventions names its window on the root.
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &left, &data);
+  if (data) XFree(data);
+  return status != Success || type != XA_WINDOW || count == 0;
+#else
+  (void)window;
+  return false;
+#endif
+}

@@ -1,0 +1,262 @@
+// The browser's side of the SDL host; see host_web.h.
+#include "hosts/web/host_web.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/gfx.h"
+
+namespace {
+
+// clang-format off
+EM_ASYNC_JS(void, sleep_until_woken, (int timeout_ms), {
+  await new Promise(function(resolve) {
+    function wake() {
+      clearTimeout(timer);
+      Module.skrandelWake = null;
+      resolve();
+    }
+    var timer = setTimeout(wake, timeout_ms);
+    Module.skrandelWake = wake;
+  });
+});
+
+EM_JS(void, wake_sleeper, (), {
+  if (Module.skrandelWake) Module.skrandelWake();
+});
+
+EM_JS(int, page_num_lock, (), {
+  return Module.skrandelNumLock ? 1 : 0;
+});
+
+// SDL keeps its one AudioContext in Module.SDL2.
+EM_JS(int, audio_context_running, (), {
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  return context && context.state === 'running' ? 1 : 0;
+});
+
+// Suspended while the speaker has nothing to play. SDL resumes the context on the player's
+// first key or click whatever its state, so a rested context goes back to rest at once.
+EM_JS(void, audio_context_rest, (), {
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!context) return;
+  Module.skrandelAudioRest = true;
+  if (!context.skrandelWatched) {
+    context.skrandelWatched = true;
+    context.addEventListener('statechange', function() {
+      if (Module.skrandelAudioRest && context.state === 'running') context.suspend();
+    });
+  }
+  if (context.state === 'running') context.suspend();
+});
+
+// Returns 0 when the context cannot start yet: the player has not pressed a key or clicked.
+EM_JS(int, audio_context_wake, (), {
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  Module.skrandelAudioRest = false;
+  if (!context) return 0;
+  if (context.state === 'suspended') context.resume();
+  return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0;
+});
+// One opaque 2D context, its pixels from the program's memory. A desynchronized canvas costs
+// the browser markedly less for each frame shown (bench/web).
+EM_JS(void, page_put_rgba, (const uint32_t* rgba, int left, int top, int width, int height), {
+  if (!Module.skrandelContext) Module.skrandelContext = Module.canvas.getContext('2d', {alpha: false, desynchronized: true});
+  var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  Module.skrandelContext.putImageData(new ImageData(bytes, width, height), left, top);
+});
+// clang-format on
+
+int wake_on_event(void*, SDL_Event*) {
+  wake_sleeper();
+  return 0;
+}
+
+// After a resume is asked, the speaker waits this long for the device before the clock
+// takes over again.
+constexpr uint64_t resume_grace_ms = 250;
+constexpr int drive_chunk_samples = 1024;
+
+struct WebAudio {
+  AudioRender speaker_render = nullptr;
+  int rate_hz = 0;
+  bool resume_asked = false;
+  uint64_t resume_asked_ms = 0;
+  bool driving = false;  // the host clock advances the speaker
+  uint64_t drive_start_ms = 0;
+  int64_t driven_samples = 0;  // since drive_start_ms
+};
+
+WebAudio web_audio;
+
+// Renders, and drops, what the device would have played up to now.
+void drive_by_clock(uint64_t now_ms) {
+  if (!web_audio.driving) {
+    web_audio.driving = true;
+    web_audio.drive_start_ms = now_ms;
+    web_audio.driven_samples = 0;
+    return;
+  }
+  const int64_t due_samples =
+      static_cast<int64_t>(now_ms - web_audio.drive_start_ms) * web_audio.rate_hz / 1000;
+  int16_t chunk[drive_chunk_samples];
+  while (web_audio.driven_samples < due_samples) {
+    const int64_t left = due_samples - web_audio.driven_samples;
+    const int count = left < drive_chunk_samples ? static_cast<int>(left) : drive_chunk_samples;
+    web_audio.speaker_render(chunk, count, web_audio.rate_hz);
+    web_audio.driven_samples += count;
+  }
+}
+
+constexpr int screen_pixels = screen_width * screen_height;
+constexpr int palette_size = 16;
+// Dirty rows this close together go out as one rectangle: fewer, larger puts.
+constexpr int band_join_rows = 8;
+
+// The picture the page shows, so that a frame puts only the pixels that changed: a new index,
+// or a colour whose palette entry moved.
+struct PageFrame {
+  uint8_t indices[screen_pixels] = {};
+  uint8_t palette[palette_size][3] = {};
+  bool shown = false;
+  uint32_t rgba_of[palette_size] = {};  // canvas byte order: red first
+  uint32_t band[screen_pixels] = {};    // one rectangle's pixels on their way out
+};
+
+PageFrame page_frame;
+
+struct Span {
+  int left = screen_width;  // empty while left >= right
+  int right = 0;
+  bool empty() const { return left >= right; }
+  void join(const Span& other) {
+    left = std::min(left, other.left);
+    right = std::max(right, other.right);
+  }
+};
+
+uint32_t canvas_rgba(const uint8_t (&six_bit)[3]) {
+  uint32_t rgba = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t six = std::min<uint32_t>(six_bit[c], 63);
+    rgba |= ((six * 255 + 31) / 63) << (8 * c);
+  }
+  return rgba;
+}
+
+// Bit i set: colour i looks different now.
+unsigned moved_colours(const uint8_t (*palette)[3]) {
+  unsigned moved = 0;
+  for (int i = 0; i < palette_size; ++i) {
+    if (!page_frame.shown || std::memcmp(page_frame.palette[i], palette[i], 3) != 0)
+      moved |= 1u << i;
+  }
+  return moved;
+}
+
+bool pixel_changed(uint8_t now, uint8_t before, unsigned moved) {
+  return now != before || ((moved >> (now & 15)) & 1u) != 0;
+}
+
+Span changed_span(const uint8_t* now, const uint8_t* before, unsigned moved) {
+  Span span;
+  int x = 0;
+  while (x < screen_width && !pixel_changed(now[x], before[x], moved)) ++x;
+  if (x == screen_width) return span;
+  span.left = x;
+  x = screen_width;
+  while (!pixel_changed(now[x - 1], before[x - 1], moved)) --x;
+  span.right = x;
+  return span;
+}
+
+void put_band(const uint8_t* indices, int top, int bottom, const Span& span) {
+  const int width = span.right - span.left;
+  uint32_t* out = page_frame.band;
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* row = indices + y * screen_width + span.left;
+    for (int x = 0; x < width; ++x) *out++ = page_frame.rgba_of[row[x] & 15];
+  }
+  page_put_rgba(page_frame.band, span.left, top, width, bottom - top);
+}
+
+}  // namespace
+
+void web_present(const uint8_t* indices, const uint8_t (*palette)[3]) {
+  const unsigned moved = moved_colours(palette);
+  for (int i = 0; i < palette_size; ++i) page_frame.rgba_of[i] = canvas_rgba(palette[i]);
+  int band_top = -1;
+  int band_bottom = 0;
+  Span band;
+  for (int y = 0; y < screen_height; ++y) {
+    const int offset = y * screen_width;
+    const Span row = changed_span(indices + offset, page_frame.indices + offset, moved);
+    if (row.empty()) continue;
+    if (band_top >= 0 && y - band_bottom > band_join_rows) {
+      put_band(indices, band_top, band_bottom, band);
+      band_top = -1;
+    }
+    if (band_top < 0) {
+      band_top = y;
+      band = Span{};
+    }
+    band.join(row);
+    band_bottom = y + 1;
+  }
+  if (band_top >= 0) put_band(indices, band_top, band_bottom, band);
+  std::memcpy(page_frame.indices, indices, sizeof page_frame.indices);
+  std::memcpy(page_frame.palette, palette, sizeof page_frame.palette);
+  page_frame.shown = true;
+}
+
+void web_host_setup() {
+  // SDL would otherwise yield to the browser after every present.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  SDL_AddEventWatch(wake_on_event, nullptr);
+}
+
+void web_sleep_until_event(int timeout_ms) {
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  sleep_until_woken(timeout_ms);
+}
+
+bool web_num_lock() { return page_num_lock() != 0; }
+
+void web_audio_opened(AudioRender speaker_render, int rate_hz) {
+  web_audio = WebAudio{};
+  web_audio.speaker_render = speaker_render;
+  web_audio.rate_hz = rate_hz;
+}
+
+void web_audio_closed() { web_audio = WebAudio{}; }
+
+void web_audio_advance() {
+  if (!web_audio.speaker_render) return;
+  const uint64_t now_ms = host_now_ms();
+  if (audio_context_running()) {
+    web_audio.driving = false;
+    web_audio.resume_asked = false;
+    return;
+  }
+  if (web_audio.resume_asked && now_ms - web_audio.resume_asked_ms < resume_grace_ms) {
+    web_audio.driving = false;  // the tune waits for the device
+    return;
+  }
+  web_audio.resume_asked = false;
+  drive_by_clock(now_ms);
+}
+
+void web_audio_rest() {
+  audio_context_rest();
+  web_audio.driving = false;
+  web_audio.resume_asked = false;
+}
+
+void web_audio_wake() {
+  web_audio.driving = false;
+  web_audio.resume_asked = audio_context_wake() != 0;
+  web_audio.resume_asked_ms = host_now_ms();
+}

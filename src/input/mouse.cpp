@@ -1,0 +1,128 @@
+// The mouse driver over the host: the pointer's ranges, show/hide counters and presses.
+#include "input/mouse.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "kit/gfx.h"
+#include "kit/poll.h"
+#include "kit/poll_pacing.h"
+#include "system/host.h"
+
+int16_t mouse_present = 0;
+int16_t mouse_x = 0;
+int16_t mouse_y = 0;
+
+namespace {
+
+struct Mouse {
+  int16_t min_x = 0, max_x = screen_width - 1;
+  int16_t min_y = 0, max_y = screen_height - 1;
+  int16_t host_x = 0, host_y = 0;  // where the host last saw the pointer, unclamped
+  int16_t buttons = 0;
+  std::array<uint16_t, 3> presses{};
+  // The driver's own counter: the pointer shows at 0, each hide takes one off, each show
+  // adds one back up to 0.
+  int driver_counter = -1;
+  uint16_t level = 0;  // the program's pointer level beside the driver's counter
+  int16_t reported_buttons = 0;
+  // Buttons pressed since the last mouse_state: a click whose press and release arrive in
+  // one pump still reads as down once, or a quick click would be lost.
+  int16_t unreported_presses = 0;
+};
+
+Mouse mouse;
+
+void driver_show() {
+  if (mouse.driver_counter < 0) ++mouse.driver_counter;
+}
+
+void driver_hide() { --mouse.driver_counter; }
+
+}  // namespace
+
+int16_t mouse_reset() {
+  mouse_present = host_mouse_available() ? 1 : 0;
+  mouse.min_x = 0;
+  mouse.max_x = screen_width - 1;
+  mouse.min_y = 0;
+  mouse.max_y = screen_height - 1;
+  mouse.presses.fill(0);
+  mouse.driver_counter = -1;
+  mouse.level = 0;
+  kit_set_pointer_visible(mouse_pointer_visible());
+  return mouse_present;
+}
+
+void mouse_set_x_range(int16_t min_x, int16_t max_x) {
+  mouse.min_x = std::min(min_x, max_x);
+  mouse.max_x = std::max(min_x, max_x);
+}
+
+void mouse_set_y_range(int16_t min_y, int16_t max_y) {
+  mouse.min_y = std::min(min_y, max_y);
+  mouse.max_y = std::max(min_y, max_y);
+}
+
+void mouse_show() {
+  if (mouse.level == 0 || mouse.level == 1) driver_show();
+  mouse.level = static_cast<uint16_t>(mouse.level + 1);
+  if (mouse.level > 1) mouse.level = 1;
+  kit_set_pointer_visible(mouse_pointer_visible());
+}
+
+void mouse_hide() {
+  if (mouse.level != 0) driver_hide();
+  mouse.level = static_cast<uint16_t>(mouse.level - 1);
+  kit_set_pointer_visible(mouse_pointer_visible());
+}
+
+uint16_t mouse_pointer_level() { return mouse.level; }
+
+bool mouse_pointer_visible() { return mouse_present != 0 && mouse.driver_counter == 0; }
+
+int16_t mouse_state() {
+  poll_for_query();
+  const int16_t x = std::clamp(mouse.host_x, mouse.min_x, mouse.max_x);
+  const int16_t y = std::clamp(mouse.host_y, mouse.min_y, mouse.max_y);
+  const int16_t buttons = static_cast<int16_t>(mouse.buttons | mouse.unreported_presses);
+  mouse.unreported_presses = 0;
+  poll_query_result(x != mouse_x || y != mouse_y || buttons != mouse.reported_buttons);
+  mouse_x = x;
+  mouse_y = y;
+  mouse.reported_buttons = buttons;
+  return buttons;
+}
+
+int16_t mouse_press_count(int16_t button) {
+  poll_for_query();
+  if (button < 0 || button >= static_cast<int16_t>(mouse.presses.size())) {
+    poll_query_result(false);
+    return 0;
+  }
+  const uint16_t presses = std::exchange(mouse.presses[static_cast<size_t>(button)], 0);
+  poll_query_result(presses > 0);
+  return static_cast<int16_t>(std::min<uint16_t>(presses, 32767));
+}
+
+// --- what the host delivers ---------------------------------------------------------------
+
+void host_input_mouse_move(int16_t x, int16_t y) {
+  if (x == mouse.host_x && y == mouse.host_y) return;
+  poll_note_input();
+  mouse.host_x = x;
+  mouse.host_y = y;
+}
+
+void host_input_mouse_button(int16_t button, bool down) {
+  if (button < 0 || button > 2) return;
+  poll_note_input();
+  const int16_t bit = static_cast<int16_t>(1 << button);
+  if (down && !(mouse.buttons & bit)) {
+    uint16_t& presses = mouse.presses[static_cast<size_t>(button)];
+    if (presses < 65535) ++presses;
+    mouse.unreported_presses = static_cast<int16_t>(mouse.unreported_presses | bit);
+  }
+  mouse.buttons = static_cast<int16_t>(down ? (mouse.buttons | bit) : (mouse.buttons & ~bit));
+}

@@ -1,0 +1,109 @@
+#include "kit/pcx.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/gfx.h"
+#include "system/host.h"
+#include "system/path_separator.h"
+#include "system/regular_file.h"
+
+namespace {
+
+constexpr size_t header_size = 128;
+// Room for the even padding some writers add; a longer line is not a picture of ours.
+constexpr int max_bytes_per_line = 1024;
+
+int read16(const uint8_t* at) { return at[0] | (at[1] << 8); }
+
+// The largest file a picture we accept can need: every byte of every line written as a run of
+// one. Nothing past it is read, whatever the file's size.
+constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_max_height;
+
+// A name with a root (an absolute path) is never looked for in the data folder.
+FileRead read_picture(const char* file_name, std::vector<uint8_t>& bytes) {
+  const FileRead here = platform_read_regular_file(file_name, max_file_size, bytes);
+  if (here != FileRead::absent || std::filesystem::path(file_name).has_root_path()) return here;
+  const std::string dir = host_data_dir();
+  if (dir.empty()) return FileRead::absent;
+  return platform_read_regular_file(dir + platform_path_separator + file_name, max_file_size,
+                                    bytes);
+}
+
+}  // namespace
+
+int16_t gfx_load_pcx_bytes(const uint8_t* bytes, size_t size, Image* image) {
+  if (!image) return pcx_bad_argument;
+  if (!bytes || size < header_size) return pcx_truncated;
+  if (bytes[0] != 0x0A || bytes[2] != 1) return pcx_not_pcx;
+  const int bits = bytes[3], planes = bytes[65];
+  const int x_min = read16(bytes + 4), y_min = read16(bytes + 6);
+  const int x_max = read16(bytes + 8), y_max = read16(bytes + 10);
+  const int bytes_per_line = read16(bytes + 66);
+  const bool four_planes = bits == 1 && planes == 4;
+  if (!four_planes && !(bits == 4 && planes == 1)) return pcx_bad_format;
+  if (x_max < x_min || y_max < y_min) return pcx_bad_size;
+  const int width = x_max - x_min + 1, height = y_max - y_min + 1;
+  if (width > pcx_max_width || height > pcx_max_height) return pcx_bad_size;
+  if (bytes_per_line < (width * bits + 7) / 8 || bytes_per_line > max_bytes_per_line)
+    return pcx_bad_size;
+
+  // One scan line holds every plane's bytes in turn; a run may cross from one plane to the
+  // next but never into the following scan line.
+  const size_t line_size = static_cast<size_t>(planes * bytes_per_line);
+  std::vector<uint8_t> line(line_size);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  size_t at = header_size;
+  for (int y = 0; y < height; ++y) {
+    size_t filled = 0;
+    while (filled < line_size) {
+      if (at >= size) return pcx_truncated;
+      uint8_t value = bytes[at++];
+      size_t run = 1;
+      if ((value & 0xC0) == 0xC0) {
+        run = value & 0x3F;
+        if (at >= size) return pcx_truncated;
+        value = bytes[at++];
+        if (run == 0 || run > line_size - filled) return pcx_bad_runs;
+      }
+      for (size_t i = 0; i < run; ++i) line[filled++] = value;
+    }
+    uint8_t* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+    for (int x = 0; x < width; ++x) {
+      if (four_planes) {
+        uint8_t index = 0;
+        for (int p = 0; p < 4; ++p) {
+          const uint8_t plane_byte = line[static_cast<size_t>(p * bytes_per_line + x / 8)];
+          if (plane_byte & (0x80 >> (x % 8))) index = static_cast<uint8_t>(index | (1 << p));
+        }
+        row[x] = index;
+      } else {
+        const uint8_t pair = line[static_cast<size_t>(x / 2)];
+        row[x] = x % 2 ? (pair & 0x0F) : (pair >> 4);
+      }
+    }
+  }
+  image->x1 = 0;
+  image->y1 = 0;
+  image->x2 = static_cast<int16_t>(width - 1);
+  image->y2 = static_cast<int16_t>(height - 1);
+  image->pixels = std::move(pixels);
+  return 5;
+}
+
+int16_t gfx_load_pcx(int16_t, const char* file_name, Image* image, int16_t display) {
+  if (!image || !file_name || display != 5) return pcx_bad_argument;
+  std::vector<uint8_t> bytes;
+  const FileRead read = read_picture(file_name, bytes);
+  if (read == FileRead::absent) return pcx_missing;
+  if (read == FileRead::failed) return pcx_truncated;
+  return gfx_load_pcx_bytes(bytes.data(), bytes.size(), image);
+}
+
+int16_t gfx_free_image(Image* image) {
+  if (!image) return -1;
+  *image = Image{};
+  image->pixels.shrink_to_fit();
+  return 0;
+}

@@ -1,9 +1,0 @@
-#include <system_error>
-
-#include "platform/executable_path.h"
-
-std::filesystem::path platform_executable_path() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : path;
-}

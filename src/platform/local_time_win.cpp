@@ -1,7 +1,0 @@
-#include <time.h>
-
-#include "platform/local_time.h"
-
-bool platform_local_time(std::time_t seconds, std::tm* out) {
-  return localtime_s(out, &seconds) == 0;
-}

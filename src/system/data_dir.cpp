@@ -1,0 +1,58 @@
+#include "system/data_dir.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "system/executable_path.h"
+
+#ifndef SKRANDEL_DATA_SUBDIR
+#define SKRANDEL_DATA_SUBDIR "share/skrandel"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A regular file only: opening a FIFO by that name to try it would wait for a writer.
+bool readable(const fs::path& file) {
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return false;
+  std::FILE* opened = std::fopen(file.string().c_str(), "rb");
+  if (opened) std::fclose(opened);
+  return opened != nullptr;
+}
+
+bool holds_pictures(const fs::path& dir) {
+  for (const char* name : {"arrows.pcx", "icons.pcx"}) {
+    if (readable(dir / name)) return true;
+  }
+  return false;
+}
+
+bool is_absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+}  // namespace
+
+std::string platform_executable_dir() { return platform_executable_path().parent_path().string(); }
+
+std::string platform_find_data_dir() {
+  const fs::path dir = platform_executable_dir();
+  if (dir.empty()) return "";
+  if (holds_pictures(dir)) return dir.string();
+  const fs::path installed = dir / ".." / SKRANDEL_DATA_SUBDIR;
+  if (holds_pictures(installed)) return installed.string();
+  return "";
+}
+
+bool platform_is_installed(const std::string& exe_dir) {
+  return !exe_dir.empty() && !holds_pictures(exe_dir) &&
+         holds_pictures(fs::path(exe_dir) / ".." / SKRANDEL_DATA_SUBDIR);
+}
+
+std::string platform_player_data_path(const char* xdg_data_home, const char* home) {
+  if (is_absolute(xdg_data_home)) return std::string(xdg_data_home) + "/skrandel";
+  if (is_absolute(home)) return std::string(home) + "/.local/share/skrandel";
+  return "";
+}

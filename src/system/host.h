@@ -1,0 +1,43 @@
+// The one seam to the outside world. Exactly one host is linked into each program:
+// hosts/sdl (a real window) or hosts/headless (virtual clock, scripted input).
+#pragma once
+#include <cstdint>
+
+// --- implemented by the host -------------------------------------------------------------
+// What the player asked of the window on the command line; given before host_open_display.
+// A host without a window ignores it.
+struct HostWindowOptions {
+  bool full_screen = false;
+  int scale = 0;  // a whole multiple of 640 x 480; 0 lets the host choose
+};
+void host_set_window_options(const HostWindowOptions& options);
+bool host_open_display();  // false when no display can be opened
+void host_close_display();
+bool host_mouse_available();  // what the mouse driver's reset answers
+// Shows 640 x 480 colour indices through the 16-entry palette (6-bit components).
+void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible);
+// Moves pending host events into the rooms (the host_input_* calls below).
+void host_pump();
+uint64_t host_now_ms();           // monotonic milliseconds since start
+int64_t host_calendar_seconds();  // seconds since 1970
+// Sleeps until an event arrives or the clock reaches deadline_ms. for_input tells that the
+// program is idle waiting for the player (the headless host quits when its script is done).
+void host_wait(uint64_t deadline_ms, bool for_input);
+// Audio: the host calls render from its audio thread for mono 16-bit samples.
+using AudioRender = void (*)(int16_t* samples, int count, int rate_hz);
+bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz);
+void host_audio_close();
+// The speaker's word on the output: host_audio_wake (main thread) after it queued sound, and
+// host_audio_drained (from inside render, where nothing was left to play). Between the two
+// a host may close the output, which then costs nothing while the game waits.
+void host_audio_wake();
+void host_audio_drained();
+// The folder that holds the program's pictures besides the current directory ("" if none).
+const char* host_data_dir();
+
+// --- implemented by the kit and the input, called by the host from host_pump -------------
+void host_input_key(uint16_t bios_code);     // one BIOS key code, ASCII or scan code * 256
+void host_input_shift(int16_t shift_flags);  // bit 0 right Shift, bit 1 left Shift
+void host_input_mouse_move(int16_t x, int16_t y);
+void host_input_mouse_button(int16_t button, bool down);  // 0 = left
+void host_input_quit();

@@ -1,0 +1,7 @@
+#include <time.h>
+
+#include "system/local_time.h"
+
+bool platform_local_time(std::time_t seconds, std::tm* out) {
+  return localtime_r(&seconds, out) != nullptr;
+}

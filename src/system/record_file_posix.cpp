@@ -1,0 +1,228 @@
+// The record file on POSIX systems.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "system/record_file.h"
+
+namespace {
+
+constexpr int lock_retry_ms = 10;
+constexpr int max_aside_names = 1000;
+constexpr mode_t new_file_mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
+int fd_of(const RecordFile& file) { return static_cast<int>(file.handle); }
+
+RecordResult failure(RecordError error, std::string reason) {
+  return RecordResult{error, std::move(reason)};
+}
+
+RecordResult from_errno(int error) {
+  switch (error) {
+    case ENOENT:
+      return failure(RecordError::absent, "no such file or folder");
+    case ELOOP:
+      return failure(RecordError::link, "a symbolic link, not a file");
+    case EISDIR:
+      return failure(RecordError::not_a_file, "a folder, not a file");
+    case ENXIO:
+      return failure(RecordError::not_a_file, "a FIFO or device, not a file");
+    case EEXIST:
+      return failure(RecordError::taken, "made by another process meanwhile");
+    default:
+      return failure(RecordError::system, std::strerror(error));
+  }
+}
+
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) return "a FIFO, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  return "not a regular file";
+}
+
+uint64_t monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void sleep_ms(int ms) {
+  const timespec pause{0, static_cast<long>(ms) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+#ifdef __EMSCRIPTEN__
+// In a web page the files are the page's own and no other copy runs beside it, so nothing can
+// come between the look and the rename (its libc has no no-replace rename).
+int move_no_replace(const char* from, const char* to) {
+  struct stat existing {};
+  if (::lstat(to, &existing) == 0) return EEXIST;
+  return ::rename(from, to) == 0 ? 0 : errno;
+}
+#else
+// Renames without ever replacing what is at `to`. Filesystems without the no-replace rename
+// get a hard link and an unlink, which keeps the same guarantee.
+int move_no_replace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(from, to) != 0) return errno;
+  ::unlink(from);
+  return 0;
+}
+#endif
+
+bool write_whole(int fd, const uint8_t* bytes, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t put = ::write(fd, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordResult record_open(const std::string& path, RecordFile& file) {
+  record_close(file);
+  // O_NONBLOCK: a FIFO must not hold the open until a writer comes.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return from_errno(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return from_errno(error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return failure(RecordError::not_a_file, kind_of(info.st_mode));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file.handle = fd;
+  return {};
+}
+
+// The bytes go into a private name first and the finished file is moved into place, so no
+// other copy ever sees it empty or half written.
+RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t count,
+                           RecordFile& file) {
+  record_close(file);
+  std::string draft;
+  int fd = -1;
+  for (int n = 0; n < max_aside_names && fd < 0; ++n) {
+    draft = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+    fd = ::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, new_file_mode);
+    if (fd < 0 && errno != EEXIST) return from_errno(errno);
+  }
+  if (fd < 0) return from_errno(EEXIST);
+  RecordResult result;
+  if (!write_whole(fd, bytes, count) || ::fsync(fd) != 0) {
+    result =
+        failure(RecordError::unwritten, std::string("cannot write it: ") + std::strerror(errno));
+  } else if (const int error = move_no_replace(draft.c_str(), path.c_str()); error != 0) {
+    result = from_errno(error);
+  }
+  if (!result.ok()) {
+    ::unlink(draft.c_str());
+    ::close(fd);
+    return result;
+  }
+  file.handle = fd;
+  return {};
+}
+
+void record_close(RecordFile& file) {
+  if (file.is_open()) ::close(fd_of(file));
+  file.handle = -1;
+}
+
+RecordResult record_lock(const RecordFile& file) {
+  const uint64_t give_up_ms = monotonic_ms() + record_lock_budget_ms;
+  for (;;) {
+    if (::flock(fd_of(file), LOCK_EX | LOCK_NB) == 0) return {};
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return from_errno(errno);
+    if (monotonic_ms() >= give_up_ms) {
+      return failure(RecordError::busy, "locked by another process");
+    }
+    sleep_ms(lock_retry_ms);
+  }
+}
+
+void record_unlock(const RecordFile& file) { ::flock(fd_of(file), LOCK_UN); }
+
+bool record_still_at(const RecordFile& file, const std::string& path) {
+  struct stat by_handle {
+  }, by_path{};
+  return ::fstat(fd_of(file), &by_handle) == 0 && ::lstat(path.c_str(), &by_path) == 0 &&
+         by_handle.st_ino == by_path.st_ino && by_handle.st_dev == by_path.st_dev;
+}
+
+RecordResult record_read_all(const RecordFile& file, size_t max_bytes,
+                             std::vector<uint8_t>& bytes) {
+  bytes.assign(max_bytes, 0);
+  size_t done = 0;
+  while (done < max_bytes) {
+    const ssize_t got =
+        ::pread(fd_of(file), bytes.data() + done, max_bytes - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      bytes.resize(done);
+      return from_errno(error);
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return {};
+}
+
+RecordResult record_write_at(const RecordFile& file, int64_t offset, const uint8_t* bytes,
+                             size_t count, size_t& written) {
+  written = 0;
+  ssize_t put = -1;
+  do {
+    put = ::pwrite(fd_of(file), bytes, count, static_cast<off_t>(offset));
+  } while (put < 0 && errno == EINTR);
+  if (put < 0) return from_errno(errno);
+  written = static_cast<size_t>(put);
+  if (written < count) {
+    return failure(RecordError::system, "only " + std::to_string(written) + " of " +
+                                            std::to_string(count) + " bytes written");
+  }
+  return {};
+}
+
+RecordResult record_sync(const RecordFile& file) {
+  if (::fsync(fd_of(file)) != 0) return from_errno(errno);
+  return {};
+}
+
+RecordResult record_move_aside(const std::string& path, const std::string& suffix,
+                               std::string& moved_to) {
+  for (int n = 0; n < max_aside_names; ++n) {
+    moved_to = path + suffix + (n == 0 ? std::string() : "." + std::to_string(n));
+    const int error = move_no_replace(path.c_str(), moved_to.c_str());
+    if (error == 0) return {};
+    if (error != EEXIST) {
+      moved_to.clear();
+      return from_errno(error);
+    }
+  }
+  moved_to.clear();
+  return failure(RecordError::system, "every name to move it aside to is taken");
+}
