@@ -59,7 +59,7 @@ void play_level() {
 // never mean the root folder.
 std::optional<std::string> hof_folder() {
   const char* dir = std::getenv("CDTMP");
-  if (dir == nullptr || dir[0] == '\0') return platform_player_data_dir();
+  if (dir == nullptr || dir[0] == '\0') return system_player_data_dir();
   return std::string(dir);
 }
 

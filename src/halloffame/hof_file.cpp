@@ -45,7 +45,7 @@ void report(const std::string& path, const std::string& what) {
 // The path buffer holds at most 127 characters; a longer path is no path at all. No folder
 // (or an empty one) is the current folder.
 bool build_path(const char* folder, const char* file_name, std::string& path) {
-  path = folder && folder[0] != '\0' ? std::string(folder) + platform_path_separator + file_name
+  path = folder && folder[0] != '\0' ? std::string(folder) + system_path_separator + file_name
                                      : file_name;
   return path.size() < path_capacity;
 }

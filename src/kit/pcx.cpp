@@ -23,12 +23,11 @@ constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_
 
 // A name with a root (an absolute path) is never looked for in the data folder.
 FileRead read_picture(const char* file_name, std::vector<uint8_t>& bytes) {
-  const FileRead here = platform_read_regular_file(file_name, max_file_size, bytes);
+  const FileRead here = system_read_regular_file(file_name, max_file_size, bytes);
   if (here != FileRead::absent || std::filesystem::path(file_name).has_root_path()) return here;
   const std::string dir = host_data_dir();
   if (dir.empty()) return FileRead::absent;
-  return platform_read_regular_file(dir + platform_path_separator + file_name, max_file_size,
-                                    bytes);
+  return system_read_regular_file(dir + system_path_separator + file_name, max_file_size, bytes);
 }
 
 }  // namespace

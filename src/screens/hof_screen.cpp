@@ -28,8 +28,8 @@ void format_date(int32_t seconds, char* out, size_t size) {
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const time_t t = seconds;
   struct tm local {};
-  if (!platform_local_time(t, &local) || local.tm_wday < 0 || local.tm_wday > 6 ||
-      local.tm_mon < 0 || local.tm_mon > 11) {
+  if (!system_local_time(t, &local) || local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 ||
+      local.tm_mon > 11) {
     out[0] = '\0';
     return;
   }

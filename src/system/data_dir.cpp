@@ -35,10 +35,10 @@ bool is_absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 }  // namespace
 
-std::string platform_executable_dir() { return platform_executable_path().parent_path().string(); }
+std::string system_executable_dir() { return system_executable_path().parent_path().string(); }
 
-std::string platform_find_data_dir() {
-  const fs::path dir = platform_executable_dir();
+std::string system_find_data_dir() {
+  const fs::path dir = system_executable_dir();
   if (dir.empty()) return "";
   if (holds_pictures(dir)) return dir.string();
   const fs::path installed = dir / ".." / SKRANDEL_DATA_SUBDIR;
@@ -46,12 +46,12 @@ std::string platform_find_data_dir() {
   return "";
 }
 
-bool platform_is_installed(const std::string& exe_dir) {
+bool system_is_installed(const std::string& exe_dir) {
   return !exe_dir.empty() && !holds_pictures(exe_dir) &&
          holds_pictures(fs::path(exe_dir) / ".." / SKRANDEL_DATA_SUBDIR);
 }
 
-std::string platform_player_data_path(const char* xdg_data_home, const char* home) {
+std::string system_player_data_path(const char* xdg_data_home, const char* home) {
   if (is_absolute(xdg_data_home)) return std::string(xdg_data_home) + "/skrandel";
   if (is_absolute(home)) return std::string(home) + "/.local/share/skrandel";
   return "";

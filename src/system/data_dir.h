@@ -6,22 +6,22 @@
 
 // The folder of the running executable when it holds arrows.pcx or icons.pcx (a build),
 // else the installed data folder beside it (<exe dir>/../share/skrandel), else "".
-std::string platform_find_data_dir();
+std::string system_find_data_dir();
 
 // The folder for the hall of fame when CDTMP names none. An installed program keeps it in the
 // player's data folder, made when missing; a build, or a program found in neither layout, has
 // none: the current folder, as always.
-std::optional<std::string> platform_player_data_dir();
+std::optional<std::string> system_player_data_dir();
 
 // The folder of the running executable ("" when the system cannot tell).
-std::string platform_executable_dir();
+std::string system_executable_dir();
 
 // --- the parts of that choice, for tests ---------------------------------------------------
 // True when exe_dir is an installed bin folder: no pictures beside it, but in ../share/skrandel.
-bool platform_is_installed(const std::string& exe_dir);
+bool system_is_installed(const std::string& exe_dir);
 // $XDG_DATA_HOME/skrandel when that is an absolute path, else <home>/.local/share/skrandel;
 // "" when home is no absolute path either.
-std::string platform_player_data_path(const char* xdg_data_home, const char* home);
+std::string system_player_data_path(const char* xdg_data_home, const char* home);
 // Makes the folder and any missing parents (new ones private to the player). False with the
 // reason when it is not a folder afterwards.
-bool platform_make_folder(const std::string& path, std::string* reason);
+bool system_make_folder(const std::string& path, std::string* reason);

@@ -27,7 +27,7 @@ const char* account_home() {
 
 }  // namespace
 
-bool platform_make_folder(const std::string& path, std::string* reason) {
+bool system_make_folder(const std::string& path, std::string* reason) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     ::mkdir(path.substr(0, slash).c_str(), S_IRWXU);  // what is there already stays as it is
@@ -39,14 +39,14 @@ bool platform_make_folder(const std::string& path, std::string* reason) {
   return false;
 }
 
-std::optional<std::string> platform_player_data_dir() {
-  if (!platform_is_installed(platform_executable_dir())) return std::nullopt;
+std::optional<std::string> system_player_data_dir() {
+  if (!system_is_installed(system_executable_dir())) return std::nullopt;
   const char* home = std::getenv("HOME");
-  const std::string dir = platform_player_data_path(std::getenv("XDG_DATA_HOME"),
-                                                    is_absolute(home) ? home : account_home());
+  const std::string dir = system_player_data_path(std::getenv("XDG_DATA_HOME"),
+                                                  is_absolute(home) ? home : account_home());
   if (dir.empty()) return std::nullopt;
   std::string reason;
-  if (!platform_make_folder(dir, &reason)) {
+  if (!system_make_folder(dir, &reason)) {
     report_problem("cannot make the folder " + dir + " for the hall of fame: " + reason);
   }
   return dir;

@@ -2,4 +2,4 @@
 #pragma once
 #include <filesystem>
 
-std::filesystem::path platform_executable_path();
+std::filesystem::path system_executable_path();

@@ -4,7 +4,7 @@
 
 #include "system/executable_path.h"
 
-std::filesystem::path platform_executable_path() {
+std::filesystem::path system_executable_path() {
   // The wide call, so that a folder name outside the code page still comes back whole; a path
   // that filled the buffer may be cut, so the buffer grows until it did not.
   std::wstring path(MAX_PATH, L'\0');

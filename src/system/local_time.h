@@ -2,4 +2,4 @@
 #pragma once
 #include <ctime>
 
-bool platform_local_time(std::time_t seconds, std::tm* out);  // false when it has none
+bool system_local_time(std::time_t seconds, std::tm* out);  // false when it has none

@@ -2,6 +2,6 @@
 
 #include "system/local_time.h"
 
-bool platform_local_time(std::time_t seconds, std::tm* out) {
+bool system_local_time(std::time_t seconds, std::tm* out) {
   return localtime_s(out, &seconds) == 0;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #ifdef _WIN32
-constexpr char platform_path_separator = '\\';
+constexpr char system_path_separator = '\\';
 #else
-constexpr char platform_path_separator = '/';
+constexpr char system_path_separator = '/';
 #endif

@@ -13,5 +13,5 @@ enum class FileRead {
 };
 
 // Reads at most max_bytes of the regular file at path into bytes.
-FileRead platform_read_regular_file(const std::string& path, size_t max_bytes,
-                                    std::vector<uint8_t>& bytes);
+FileRead system_read_regular_file(const std::string& path, size_t max_bytes,
+                                  std::vector<uint8_t>& bytes);

@@ -36,8 +36,8 @@ bool read_capped(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-FileRead platform_read_regular_file(const std::string& path, size_t max_bytes,
-                                    std::vector<uint8_t>& bytes) {
+FileRead system_read_regular_file(const std::string& path, size_t max_bytes,
+                                  std::vector<uint8_t>& bytes) {
   bytes.clear();
   const int fd = open_regular(path.c_str());
   if (fd < 0) return FileRead::absent;

@@ -25,8 +25,8 @@ HANDLE open_regular(const std::string& path) {
 
 }  // namespace
 
-FileRead platform_read_regular_file(const std::string& path, size_t max_bytes,
-                                    std::vector<uint8_t>& bytes) {
+FileRead system_read_regular_file(const std::string& path, size_t max_bytes,
+                                  std::vector<uint8_t>& bytes) {
   bytes.clear();
   HANDLE file = open_regular(path);
   if (file == INVALID_HANDLE_VALUE) return FileRead::absent;

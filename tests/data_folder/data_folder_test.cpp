@@ -48,7 +48,7 @@ TEST(PlayerDataPath, XdgDataHomeWhenAbsoluteElseTheHomesLocalShare) {
       {nullptr, "home/ann", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform_player_data_path(c.xdg_data_home, c.home), c.expected)
+    EXPECT_EQ(system_player_data_path(c.xdg_data_home, c.home), c.expected)
         << (c.xdg_data_home ? c.xdg_data_home : "(unset)") << ", " << (c.home ? c.home : "(unset)");
   }
 }
@@ -63,17 +63,17 @@ TEST_F(DataFolder, InstalledOnlyWithThePicturesInShareAndNoneBeside) {
   const fs::path elsewhere = root_ / "tests/bin";
   fs::create_directories(elsewhere);
 
-  EXPECT_TRUE(platform_is_installed((installed / "bin").string()));
-  EXPECT_FALSE(platform_is_installed(build.string()));
-  EXPECT_FALSE(platform_is_installed(elsewhere.string()));
-  EXPECT_FALSE(platform_is_installed(""));
+  EXPECT_TRUE(system_is_installed((installed / "bin").string()));
+  EXPECT_FALSE(system_is_installed(build.string()));
+  EXPECT_FALSE(system_is_installed(elsewhere.string()));
+  EXPECT_FALSE(system_is_installed(""));
 }
 
 TEST_F(DataFolder, MakesMissingParentsPrivateAndLeavesWhatIsThere) {
   const fs::path folder = root_ / "home/.local/share/skrandel";
   chmod(root_.c_str(), 0755);
   std::string reason;
-  ASSERT_TRUE(platform_make_folder(folder.string(), &reason)) << reason;
+  ASSERT_TRUE(system_make_folder(folder.string(), &reason)) << reason;
   EXPECT_TRUE(fs::is_directory(folder));
   for (const fs::path& made : {root_ / "home", root_ / "home/.local", folder}) {
     EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
@@ -81,7 +81,7 @@ TEST_F(DataFolder, MakesMissingParentsPrivateAndLeavesWhatIsThere) {
   EXPECT_EQ(fs::status(root_).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
 
   touch(folder / "skran.hof");
-  EXPECT_TRUE(platform_make_folder(folder.string(), &reason)) << "already there";
+  EXPECT_TRUE(system_make_folder(folder.string(), &reason)) << "already there";
   EXPECT_TRUE(fs::exists(folder / "skran.hof"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(DataFolder, SaysWhyWhenNoFolderCanBeMade) {
   };
   for (const Case& c : cases) {
     std::string reason;
-    EXPECT_FALSE(platform_make_folder(c.path.string(), &reason)) << c.path;
+    EXPECT_FALSE(system_make_folder(c.path.string(), &reason)) << c.path;
     EXPECT_EQ(reason, c.reason) << c.path;
   }
 }
@@ -106,7 +106,7 @@ TEST_F(DataFolder, SaysWhyWhenNoFolderCanBeMade) {
 // and makes nothing.
 TEST_F(DataFolder, NoPlayerFolderOutsideAnInstall) {
   setenv("XDG_DATA_HOME", root_.c_str(), 1);
-  EXPECT_FALSE(platform_player_data_dir().has_value());
+  EXPECT_FALSE(system_player_data_dir().has_value());
   EXPECT_FALSE(fs::exists(root_ / "skrandel"));
   unsetenv("XDG_DATA_HOME");
 }

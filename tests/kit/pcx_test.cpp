@@ -224,7 +224,7 @@ TEST_F(KitPcxFiles, MissingAndEmptyFiles) {
 
 // The data folder is the one beside the executable once a picture of the game lies there.
 TEST_F(KitPcxFiles, FallsBackToTheDataFolder) {
-  const std::filesystem::path beside_exe = platform_executable_path().parent_path() / "icons.pcx";
+  const std::filesystem::path beside_exe = system_executable_path().parent_path() / "icons.pcx";
   const auto indices = test_picture(5, 3, 11);
   ASSERT_TRUE(pcx_write(beside_exe.string().c_str(), 5, 3, indices.data(), false));
   Image image;

@@ -188,7 +188,7 @@ void host_audio_drained() {}
 
 const char* host_data_dir() {
   if (!h.data_dir_set) {
-    h.data_dir = platform_find_data_dir();
+    h.data_dir = system_find_data_dir();
     h.data_dir_set = true;
   }
   return h.data_dir.c_str();

@@ -875,6 +875,6 @@ void host_audio_close() {
 }
 
 const char* host_data_dir() {
-  static const std::string dir = platform_find_data_dir();
+  static const std::string dir = system_find_data_dir();
   return dir.c_str();
 }
