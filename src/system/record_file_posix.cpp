@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "system/private/record_move.h"
 #include "system/record_file.h"
 
 namespace {
@@ -58,26 +59,6 @@ void sleep_ms(int ms) {
   const timespec pause{0, static_cast<long>(ms) * 1000000L};
   nanosleep(&pause, nullptr);
 }
-
-#ifdef __EMSCRIPTEN__
-// In a web page the files are the page's own and no other copy runs beside it, so nothing can
-// come between the look and the rename (its libc has no no-replace rename).
-int move_no_replace(const char* from, const char* to) {
-  struct stat existing {};
-  if (::lstat(to, &existing) == 0) return EEXIST;
-  return ::rename(from, to) == 0 ? 0 : errno;
-}
-#else
-// Renames without ever replacing what is at `to`. Filesystems without the no-replace rename
-// get a hard link and an unlink, which keeps the same guarantee.
-int move_no_replace(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  if (::link(from, to) != 0) return errno;
-  ::unlink(from);
-  return 0;
-}
-#endif
 
 bool write_whole(int fd, const uint8_t* bytes, size_t count) {
   size_t done = 0;
@@ -132,7 +113,7 @@ RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t
   if (!write_whole(fd, bytes, count) || ::fsync(fd) != 0) {
     result =
         failure(RecordError::unwritten, std::string("cannot write it: ") + std::strerror(errno));
-  } else if (const int error = move_no_replace(draft.c_str(), path.c_str()); error != 0) {
+  } else if (const int error = record_move_no_replace(draft.c_str(), path.c_str()); error != 0) {
     result = from_errno(error);
   }
   if (!result.ok()) {
@@ -216,7 +197,7 @@ RecordResult record_move_aside(const std::string& path, const std::string& suffi
                                std::string& moved_to) {
   for (int n = 0; n < max_aside_names; ++n) {
     moved_to = path + suffix + (n == 0 ? std::string() : "." + std::to_string(n));
-    const int error = move_no_replace(path.c_str(), moved_to.c_str());
+    const int error = record_move_no_replace(path.c_str(), moved_to.c_str());
     if (error == 0) return {};
     if (error != EEXIST) {
       moved_to.clear();

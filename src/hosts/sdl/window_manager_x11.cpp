@@ -1,13 +1,13 @@
-#include "hosts/sdl/private/host_sdl_xlib.h"
-
-#if defined(SKRANDEL_HAVE_X11)
+// What SDL does not tell about an X11 session: whether a window manager runs there.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#endif
+
+#include "hosts/sdl/private/sdl_host.h"
+
+namespace sdl_host {
 
 bool x11_window_manager_missing(SDL_Window* window) {
-#if defined(SKRANDEL_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -24,8 +24,6 @@ bool x11_window_manager_missing(SDL_Window* window) {
                                         &type, &format, &count, &left, &data);
   if (data) XFree(data);
   return status != Success || type != XA_WINDOW || count == 0;
-#else
-  (void)window;
-  return false;
-#endif
 }
+
+}  // namespace sdl_host

@@ -1,0 +1,119 @@
+// The SDL host's audio: the speaker's samples through an SDL device, closed while silent.
+#include <atomic>
+#include <string>
+
+#include "hosts/sdl/private/sdl_host.h"
+#include "system/diagnostics.h"
+
+namespace sdl_host {
+
+Audio audio;
+
+namespace {
+
+// Set by the speaker on the audio thread when nothing is left to play; cleared by a wake.
+std::atomic<bool> audio_drained{false};
+// The output closes once it has had nothing to play for this long (a tune's rests are within
+// the tune, so they do not count). Closed, its thread no longer wakes dozens of times a second.
+constexpr uint64_t audio_sleep_after_ms = 500;
+
+// Runs on SDL's audio thread; audio.render and audio.rate_hz are set before the device
+// starts and stay until it is closed.
+void audio_callback(void*, Uint8* stream, int length_bytes) {
+  audio.render(reinterpret_cast<int16_t*>(stream), length_bytes / 2, audio.rate_hz);
+}
+
+}  // namespace
+
+SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted) {
+  SDL_AudioSpec wanted{};
+  wanted.freq = desired_rate_hz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 1024;
+  wanted.callback = audio_callback;
+  return SDL_OpenAudioDevice(nullptr, 0, &wanted, granted, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+void pause_idle_audio() {
+  if (!audio.device || audio.asleep) return;
+  output_advance();
+  if (!audio_drained.load()) {
+    audio.drained_seen = false;
+    return;
+  }
+  const uint64_t now_ms = host_now_ms();
+  if (!audio.drained_seen) {
+    audio.drained_seen = true;
+    audio.drained_seen_ms = now_ms;
+  } else if (now_ms - audio.drained_seen_ms >= audio_sleep_after_ms) {
+    output_rest();
+    audio.asleep = true;
+  }
+}
+
+}  // namespace sdl_host
+
+using namespace sdl_host;
+
+bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz) {
+  if (audio.device || audio.asleep || !render || desired_rate_hz <= 0) return false;
+  audio.render = render;
+  SDL_AudioSpec granted{};
+  std::string reason;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      audio.device = open_audio_device(desired_rate_hz, &granted);
+      if (!audio.device) {
+        reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    } else {
+      reason = SDL_GetError();
+    }
+  }
+  if (!audio.device) report_problem("no sound device (" + reason + "): the game plays silent");
+  if (!audio.device && SDL_AudioInit("dummy") == 0) {
+    // No sound card: SDL does not fall back by itself, and the program must still run.
+    audio.dummy_driver = true;
+    audio.device = open_audio_device(desired_rate_hz, &granted);
+    if (!audio.device) {
+      SDL_AudioQuit();
+      audio.dummy_driver = false;
+    }
+  }
+  if (!audio.device) {
+    audio.render = nullptr;
+    return false;
+  }
+  audio.rate_hz = granted.freq;
+  if (granted_rate_hz) *granted_rate_hz = granted.freq;
+  audio_drained.store(false);
+  output_opened();
+  SDL_PauseAudioDevice(audio.device, 0);
+  return true;
+}
+
+void host_audio_wake() {
+  audio_drained.store(false);
+  audio.drained_seen = false;
+  if (!audio.asleep) return;
+  audio.asleep = false;
+  output_wake();
+}
+
+void host_audio_drained() { audio_drained.store(true); }
+
+void host_audio_close() {
+  if (!audio.device && !audio.asleep && !audio.dummy_driver) return;
+  if (audio.device) SDL_CloseAudioDevice(audio.device);
+  output_closed();
+  if (audio.dummy_driver) {
+    SDL_AudioQuit();
+  } else {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  audio = Audio{};
+  quit_sdl_when_idle();
+}

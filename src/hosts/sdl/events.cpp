@@ -1,0 +1,28 @@
+// How events reach the SDL host on a desktop: SDL's own waits, and controllers read by SDL.
+#include <algorithm>
+
+#include "hosts/sdl/private/sdl_host.h"
+
+namespace sdl_host {
+
+void prepare_events() {}
+
+void start_controller_events() {
+  // Controllers plugged in already arrive as added devices with the first events.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void wait_for_event(int timeout_ms) {
+  SDL_Event event;
+  if (pads.open.empty()) {
+    if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
+  } else if (SDL_PollEvent(&event)) {
+    handle(event);
+  } else {
+    SDL_Delay(static_cast<Uint32>(std::min(timeout_ms, pad_poll_ms)));
+  }
+}
+
+bool num_lock_on(Uint16 mod) { return mod & KMOD_NUM; }
+
+}  // namespace sdl_host

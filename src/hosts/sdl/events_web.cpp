@@ -1,0 +1,25 @@
+// How events reach the SDL host in a web page: the page wakes the sleeper and knows Num Lock.
+#include <algorithm>
+
+#include "hosts/sdl/private/sdl_host.h"
+#include "hosts/web/host_web.h"
+
+namespace sdl_host {
+
+void prepare_events() { web_host_setup(); }
+
+// A page plays without controllers: once asked for its gamepads, the browser keeps polling
+// them (bench/web: 1.5 % of a core more while the tab idles).
+void start_controller_events() {}
+
+void wait_for_event(int timeout_ms) {
+  // SDL's own waits there poll every millisecond or spin.
+  web_sleep_until_event(pads.open.empty() ? timeout_ms : std::min(timeout_ms, pad_poll_ms));
+  SDL_Event event;
+  if (SDL_PollEvent(&event)) handle(event);
+}
+
+// SDL's browser backend never reports Num Lock.
+bool num_lock_on(Uint16) { return web_num_lock(); }
+
+}  // namespace sdl_host

@@ -1,0 +1,18 @@
+// The picture in a web page: the page draws it itself (web_present) and the canvas keeps it,
+// so the window needs no pixels of its own and clicks map one to one.
+#include "hosts/sdl/private/sdl_host.h"
+#include "hosts/web/host_web.h"
+
+namespace sdl_host {
+
+bool renew_surface() {
+  display.scaler.set_output_size(screen_width, screen_height);
+  return true;
+}
+
+bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]) {
+  web_present(indices, palette);
+  return true;
+}
+
+}  // namespace sdl_host

@@ -1,0 +1,147 @@
+// What the SDL host's files share: the window, the pads, the audio and the trace. Each file
+// holds one concern; a file ending in _web takes the place of its partner in a web page.
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "hosts/picture_scale.h"
+#include "input/pad.h"
+#include "kit/gfx.h"
+#include "system/host.h"
+
+namespace sdl_host {
+
+constexpr int picture_pixels = screen_width * screen_height;
+
+// --- the window (window.cpp) ---------------------------------------------------------------
+struct Display {
+  SDL_Window* window = nullptr;
+  // The window's own pixels, SDL's to free; null after the window changed size.
+  SDL_Surface* surface = nullptr;
+  // Where the picture is drawn when the window's pixels are not 32-bit with 8-bit channels.
+  SDL_Surface* staging = nullptr;
+  PictureScaler scaler;
+  // What the window shows, so that a present sends only what changed.
+  uint8_t shown[picture_pixels] = {};
+  uint8_t shown_palette[16][3] = {};
+  uint32_t shown_colours[16] = {};
+  bool swallow_text = false;  // the last key press already gave this key's code
+  int cursor_shown = -1;      // as last asked of SDL, -1 before the first present
+  // The window to come back to from full screen.
+  SDL_Rect windowed{};
+  bool windowed_known = false;
+  // Full screen made by covering the screen, where no window manager would do it.
+  bool covering_screen = false;
+};
+
+extern Display display;
+extern HostWindowOptions window_options;
+
+void redraw();  // the whole picture again, on the window's new pixels
+// SDL_Quit, once nothing is open any more, also lets go of what SDL's helpers hold (D-Bus).
+void quit_sdl_when_idle();
+
+// --- the window's size: full screen, scale, minimum (window_size.cpp, _web) ----------------
+Uint32 window_flags();
+// The multiple of 640 x 480 the window opens at.
+int initial_scale();
+void toggle_full_screen();
+// True when the window was too small and was made larger.
+bool keep_minimum_size();
+
+// True when the window is on an X server that no window manager runs: nobody there acts on
+// a request for full screen, so the window must cover the screen by itself
+// (window_manager.cpp, or window_manager_x11.cpp where X11 is found).
+bool x11_window_manager_missing(SDL_Window* window);
+
+// --- the picture (present.cpp, _web) -------------------------------------------------------
+// After the window changed size: its new pixels, the picture's new fit, all of it drawn.
+bool renew_surface();
+// False when the window has no pixels to show it on.
+bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]);
+
+// --- events (pump.cpp; events.cpp, _web) ---------------------------------------------------
+void handle(const SDL_Event& event);
+void check_signal();
+// Before the window is made, once the video is up.
+void prepare_events();
+// Once the window shows: where controllers are read, they arrive as added devices.
+void start_controller_events();
+// Sleeps until an event (which it handles) or timeout_ms.
+void wait_for_event(int timeout_ms);
+bool num_lock_on(Uint16 mod);
+
+// --- keys (keys.cpp) -----------------------------------------------------------------------
+int16_t shift_flags(Uint16 mod);
+void on_key_down(const SDL_KeyboardEvent& key);
+
+// --- game controllers (pads.cpp) -----------------------------------------------------------
+struct Pads {
+  std::vector<SDL_GameController*> open;
+  PadStick stick;
+};
+
+extern Pads pads;
+
+// While a controller is open SDL reads it only when polled, so waits sleep in slices this long.
+constexpr int pad_poll_ms = 8;
+
+void open_pad(int device_index);
+void close_pad(SDL_JoystickID instance);
+void close_pads();
+void on_pad_button(const SDL_ControllerButtonEvent& press);
+void on_pad_axis(const SDL_ControllerAxisEvent& motion);
+
+// --- audio (audio.cpp; audio_output.cpp, _web) ----------------------------------------------
+struct Audio {
+  SDL_AudioDeviceID device = 0;
+  AudioRender render = nullptr;
+  int rate_hz = 0;
+  bool dummy_driver = false;  // opened by SDL_AudioInit, closed by SDL_AudioQuit
+  bool asleep = false;        // closed (in a page: suspended) while silent; render and rate_hz kept
+  bool drained_seen = false;  // since drained_seen_ms
+  uint64_t drained_seen_ms = 0;
+};
+
+extern Audio audio;
+
+// Main thread: closes an output that has had nothing to play for a while.
+void pause_idle_audio();
+SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted);
+// What the output does beside SDL's device: in a web page the page's audio runs by itself.
+void output_advance();  // from the pump and the wait, while the output is awake
+void output_rest();     // nothing to play for a while
+void output_wake();     // sound queued after a rest
+void output_opened();
+void output_closed();
+
+// Sound libraries write their own complaints to stderr while SDL looks for a device; the
+// player gets one line from the game instead. Holds stderr on /dev/null while it lives
+// (quiet_stderr_posix.cpp, _win).
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// --- the trace (trace.cpp) -----------------------------------------------------------------
+// steady_clock is CLOCK_MONOTONIC where that exists, so the trace keeps that clock.
+using Clock = std::chrono::steady_clock;
+extern const Clock::time_point start_time;
+
+long long clock_us(Clock::time_point at);
+// The trace that bench/ reads: when SKRANDEL_TIMING_LOG names a file, each event appends a
+// line "<CLOCK_MONOTONIC microseconds> <event> <value>". Unset, nothing is opened or written.
+FILE* timing_log();
+void timing_note(const char* event, unsigned long long value);
+
+}  // namespace sdl_host

@@ -1,0 +1,41 @@
+// The SDL host's clock and the timing trace that bench/ reads.
+#include <cstdlib>
+#include <ctime>
+
+#include "hosts/sdl/private/sdl_host.h"
+
+namespace sdl_host {
+
+const Clock::time_point start_time = Clock::now();
+
+long long clock_us(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+}
+
+FILE* timing_log() {
+  static FILE* const file = [] {
+    const char* path = std::getenv("SKRANDEL_TIMING_LOG");
+    FILE* opened = path && *path ? std::fopen(path, "a") : nullptr;
+    if (opened) std::setvbuf(opened, nullptr, _IOLBF, 0);
+    return opened;
+  }();
+  return file;
+}
+
+void timing_note(const char* event, unsigned long long value) {
+  FILE* log = timing_log();
+  if (!log) return;
+  std::fprintf(log, "%lld %s %llu\n", clock_us(Clock::now()), event, value);
+}
+
+}  // namespace sdl_host
+
+using namespace sdl_host;
+
+uint64_t host_now_ms() {
+  const auto elapsed = Clock::now() - start_time;
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+int64_t host_calendar_seconds() { return static_cast<int64_t>(time(nullptr)); }
