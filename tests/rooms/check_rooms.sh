@@ -2,6 +2,8 @@
 # Checks the rooms of a source tree against what src/CMakeLists.txt declares for them:
 # every #include "room/..." in a room's files (its subfolders included) names the room itself
 # or one it DEPENDS on, a header under a room's private/ folder is included by that room alone,
+# no room's .cpp asks #if of the system or the browser (a _posix, _win or _web partner holds
+# that side; a default for a compile definition, #ifndef SKRANDEL_..., is no such question),
 # and the declared dependencies form no circle. main.cpp builds on the game room and the
 # system (the host seam). Files under each OTHER_DIR (tests, tools) include no private header
 # (the checker's own fixtures are left out).
@@ -67,6 +69,14 @@ for room in $rooms; do
   for file in $files; do
     [ -f "$file" ] || continue
     check_file "$file" "$room" "${file#"$src"/}"
+    case "$file" in
+      *.cpp)
+        grep -nE '^[[:space:]]*#[[:space:]]*if' "$file" | grep -vE '#[[:space:]]*ifndef SKRANDEL_[A-Z_]+$' |
+          while IFS= read -r line; do
+            echo "${file#"$src"/}:${line%%:*} asks ${line#*:}: a partner file holds that side"
+          done | grep . && faults=1
+        ;;
+    esac
   done
 done
 
