@@ -12,7 +12,8 @@ void draw_cell(int x, int y, Picture picture, bool absolute);
 void redraw_board();
 void show_status(StatusField field);
 
-// The screen's player for the rules' reports, with the timing the game has always had.
+// The screen's player for the rules' reports: it draws each report at once, blinks a caught
+// player and holds a blast on the screen for a moment, so the game keeps its pace.
 Report& screen_report();
 
 // Tests watch the order of drawn squares through this; nothing sets it in the game.
