@@ -9,8 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Image image;
-  const int16_t result = gfx_load_pcx_bytes(data, size, &image);
-  if (result == 5) {
+  if (kit_load_pcx_bytes(data, size, image) == PcxResult::loaded) {
     const size_t width = static_cast<size_t>(image.x2 + 1),
                  height = static_cast<size_t>(image.y2 + 1);
     if (image.x1 != 0 || image.y1 != 0 || width < 1 || height < 1 ||
@@ -22,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (pixel > 15) abort();
     }
     // Exercise the blit on what was read, clipped at a screen edge.
-    gfx_blit_image(&image, 0, 0, -3, 470, 700, 700, 0);
-  } else if (result >= 0) {
-    abort();
+    kit_blit_image(image, 0, 0, -3, 470, 700, 700);
+  } else if (!image.pixels.empty()) {
+    abort();  // a failed read leaves the image as it was
   }
   return 0;
 }

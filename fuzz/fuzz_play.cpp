@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   MusicSettings settings;
   std::vector<MusicNote> notes;
-  const size_t played = music_parse(music, settings, notes);
+  const size_t played = sound_parse_music(music, settings, notes);
   check(played <= std::strlen(music));
   check(settings.octave >= 0 && settings.octave <= 6);
   check(settings.length >= 1 && settings.length <= 64);
   check(settings.tempo >= 32 && settings.tempo <= 255);
-  check(settings.style >= StyleNormal && settings.style <= StyleStaccato);
+  check(settings.style >= MusicStyle::normal && settings.style <= MusicStyle::staccato);
   for (const MusicNote& note : notes) {
     check(std::isfinite(note.frequency_hz) && std::isfinite(note.sound_ms) &&
           std::isfinite(note.silence_ms));
@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(note.frequency_hz > 0 || note.sound_ms == 0);
     check(note.sound_ms >= 0 && note.silence_ms >= 0);
     double length_ms = note.sound_ms + note.silence_ms;
-    check(length_ms >= 14.7 && length_ms <= music_longest_note_ms);
+    check(length_ms >= 14.7 && length_ms <= sound_longest_note_ms);
   }
 
   // The part that played parses on its own to the same notes and settings.
   const std::string prefix = text.substr(0, played);
   MusicSettings again;
   std::vector<MusicNote> notes_again;
-  check(music_parse(prefix.c_str(), again, notes_again) == played);
+  check(sound_parse_music(prefix.c_str(), again, notes_again) == played);
   check(same(settings, again) && notes_again.size() == notes.size());
   for (size_t i = 0; i < notes.size(); ++i)
     check(std::memcmp(&notes[i], &notes_again[i], sizeof(MusicNote)) == 0);
@@ -56,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The voice renders the start of it at a common rate and at a very low one.
   for (int rate_hz : {48000, 8000}) {
     MusicVoice voice;
-    music_voice_queue(voice, notes.data(), notes.size());
+    sound_voice_queue(voice, notes.data(), notes.size());
     int16_t out[1024];
-    music_voice_render(voice, out, 1024, rate_hz);
-    check(music_voice_notes_left(voice) <= static_cast<int>(notes.size()));
-    check(music_voice_ms_left(voice) >= 0);
+    sound_voice_render(voice, out, 1024, rate_hz);
+    check(sound_voice_notes_left(voice) <= static_cast<int>(notes.size()));
+    check(sound_voice_ms_left(voice) >= 0);
   }
   return 0;
 }

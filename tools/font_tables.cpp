@@ -125,7 +125,7 @@ std::optional<Table> build_table(const std::string& dir, int height) {
   table.height = height;
   table.rows.assign(256 * static_cast<size_t>(height), 0);
   for (int byte = 0; byte < 256; ++byte) {
-    const uint32_t code_point = cp437_to_unicode(static_cast<uint8_t>(byte));
+    const uint32_t code_point = kit_cp437_to_unicode(static_cast<uint8_t>(byte));
     if (code_point == 0) continue;  // byte 0 is blank in the ROM fonts
     const PsfFont* source = nullptr;
     int glyph = -1;
@@ -172,7 +172,7 @@ void write_table(FILE* out, const Table& table) {
       fprintf(out, "%s0x%02X", row ? ", " : "",
               table.rows[static_cast<size_t>(byte * table.height + row)]);
     }
-    fprintf(out, "},  // %02X U+%04X\n", byte, cp437_to_unicode(static_cast<uint8_t>(byte)));
+    fprintf(out, "},  // %02X U+%04X\n", byte, kit_cp437_to_unicode(static_cast<uint8_t>(byte)));
   }
   fprintf(out, "};\n");
 }

@@ -8,6 +8,7 @@
 
 #include "game/main_loop.h"
 #include "kit/gfx.h"
+#include "kit/pcx.h"
 #include "kit/png_write.h"
 
 namespace {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Image sheet;
-  if (gfx_load_pcx(0, argv[1], &sheet, 5) != 5 || sheet.x2 < 16 || sheet.y2 < 16) {
+  if (kit_load_pcx(argv[1], sheet) != PcxResult::loaded || sheet.x2 < 16 || sheet.y2 < 16) {
     std::fprintf(stderr, "skrandel-icon: cannot read the Grindle from %s\n", argv[1]);
     return 1;
   }
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
       icon[(y + offset) * size + x + offset] = sheet.pixels[(y / scale) * sheet_width + x / scale];
     }
   }
-  if (!png_write_indexed(argv[2], size, size, icon.data(), program_palette, 16) ||
+  if (!kit_png_write_indexed(argv[2], size, size, icon.data(), program_palette, 16) ||
       (ends_with_ico(argv[2]) && !wrap_png_as_ico(argv[2]))) {
     std::fprintf(stderr, "skrandel-icon: cannot write %s\n", argv[2]);
     return 1;

@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
 
   MusicSettings settings;
   std::vector<MusicNote> notes;
-  size_t played = music_parse(music, settings, notes);
+  size_t played = sound_parse_music(music, settings, notes);
 
   MusicVoice voice;
-  music_voice_queue(voice, notes.data(), notes.size());
-  std::vector<int16_t> samples(static_cast<size_t>(music_voice_total_samples(voice, rate_hz)));
+  sound_voice_queue(voice, notes.data(), notes.size());
+  std::vector<int16_t> samples(static_cast<size_t>(sound_voice_total_samples(voice, rate_hz)));
   for (size_t at = 0; at < samples.size(); at += 1 << 20) {
     size_t count = std::min<size_t>(samples.size() - at, 1 << 20);
-    music_voice_render(voice, samples.data() + at, static_cast<int>(count), rate_hz);
+    sound_voice_render(voice, samples.data() + at, static_cast<int>(count), rate_hz);
   }
   if (!write_wav(argv[2], samples)) {
     fprintf(stderr, "skrandel-tune: cannot write %s\n", argv[2]);

@@ -9,6 +9,7 @@
 #include "halloffame/ranking.h"
 #include "input/mouse.h"
 #include "kit/gfx.h"
+#include "kit/pcx.h"
 #include "kit/vga.h"
 #include "rules/advance.h"
 #include "rules/level.h"
@@ -18,8 +19,8 @@
 #include "screens/cards.h"
 #include "screens/main_screen.h"
 #include "sound/speaker.h"
+#include "system/call_record.h"
 #include "system/data_dir.h"
-#include "ui/draw.h"
 #include "ui/palette_anim.h"
 #include "ui/pointer.h"
 #include "ui/vocabulary.h"
@@ -32,15 +33,11 @@ const uint8_t program_palette[16][3] = {
 
 namespace {
 
-constexpr int16_t vga_display = 5;  // gfx_select_display: VGA 640 x 480 x 16
-constexpr int16_t graphics_mode = 1;
-constexpr int16_t text_mode = 0;
-constexpr int16_t speaker = 0;
 constexpr int icon_sheet_width = 68;
 constexpr int icon_sheet_height = 34;
 
 bool icon_sheet_loaded() {
-  return gfx_load_pcx(0, "icons.pcx", &sheet_image, vga_display) == vga_display &&
+  return kit_load_pcx("icons.pcx", sheet_image) == PcxResult::loaded &&
          sheet_image.x2 - sheet_image.x1 + 1 == icon_sheet_width &&
          sheet_image.y2 - sheet_image.y1 + 1 == icon_sheet_height;
 }
@@ -54,11 +51,16 @@ void play_level() {
   end_level();
 }
 
+const char* cdtmp() {
+  const RecordedCall recorded("getenv", "CDTMP");
+  return std::getenv("CDTMP");
+}
+
 // The folder of the hall of fame: the one CDTMP names, else the player's data folder for an
 // installed copy, else none (the current folder). An empty CDTMP counts as unset; it must
 // never mean the root folder.
 std::optional<std::string> hof_folder() {
-  const char* dir = std::getenv("CDTMP");
+  const char* dir = cdtmp();
   if (dir == nullptr || dir[0] == '\0') return system_player_data_dir();
   return std::string(dir);
 }
@@ -66,16 +68,16 @@ std::optional<std::string> hof_folder() {
 }  // namespace
 
 int game_startup() {
-  if (gfx_select_display(vga_display) < 0) return 1;
-  if (gfx_set_mode(graphics_mode) < 0) return 1;
-  if (snd_open(speaker) < 0) return 1;
+  if (!kit_open_display()) return 1;
+  kit_set_mode(DisplayMode::graphics);
+  sound_open();
   seed_random(0);
   game.hof_dir = hof_folder();
 
-  vga_identity_attributes();
-  vga_set_dac_block(program_palette, 0, 16);
-  gfx_get_palette_entry(colour::blue, &drift.red, &drift.green, &drift.blue);
-  gfx_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
+  kit_identity_attributes();
+  kit_set_dac_block(program_palette, 0, 16);
+  kit_get_palette_entry(colour::blue, drift.red, drift.green, drift.blue);
+  kit_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
 
   mouse_reset();
   if (mouse_present) {
@@ -89,8 +91,8 @@ int game_startup() {
   // A picture that loaded stays in sheet_image until shut-down, used or not.
   game.icons_loaded = icon_sheet_loaded();
 
-  gfx_set_text_align(align::centre, align::centre);
-  gfx_set_back_color(colour::panel);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_set_back_colour(colour::panel);
 
   hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
   hof_read(static_cast<int16_t>(game.hof_section));
@@ -113,9 +115,10 @@ void end_game() {
     const int place = hof_insert(game.level, game.score);
     if (place != 0) open_card(Card::Best, place);
   }
-  gfx_set_fill(fill::solid, colour::black, fill::opaque);
-  fill_box(side_panel.x1 + 3, side_panel.y1 + 26, side_panel.x2 - 3, side_panel.y1 + 48);
-  gfx_set_fill(fill::solid, colour::panel, fill::opaque);
+  kit_set_fill(solid_fill, colour::black, Backing::opaque);
+  kit_rect(side_panel.x1 + 3, side_panel.y1 + 26, side_panel.x2 - 3, side_panel.y1 + 48,
+           RectStyle::filled);
+  kit_set_fill(solid_fill, colour::panel, Backing::opaque);
 }
 
 void game_shutdown() {
@@ -123,9 +126,9 @@ void game_shutdown() {
   hof_write(static_cast<int16_t>(game.hof_section));
   hof_close();
   discard_keys();
-  snd_close(speaker);
-  gfx_free_image(&sheet_image);
-  gfx_set_mode(text_mode);
+  sound_close();
+  kit_free_image(sheet_image);
+  kit_set_mode(DisplayMode::text);
 }
 
 int skrandel_main() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "halloffame/hof_merge.h"
+#include "system/call_record.h"
 #include "system/diagnostics.h"
 #include "system/host.h"
 #include "system/path_separator.h"
@@ -221,6 +222,7 @@ void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& record)
 }
 
 void hof_open(const char* folder, const char* file_name) {
+  const RecordedCall recorded(__func__, file_name);
   hof_close();  // a second open must not leak the first handle
   int code = 0;
   if (!build_path(folder, file_name, state.path)) {
@@ -234,6 +236,7 @@ void hof_open(const char* folder, const char* file_name) {
 }
 
 void hof_read(int16_t section) {
+  const RecordedCall recorded(__func__, section);
   int code = 0;
   if (!state.file.is_open()) {
     report(state.path, "not open; the table starts empty");
@@ -269,6 +272,7 @@ void hof_set_defaults(int16_t section) {
 }
 
 void hof_write(int16_t section) {
+  const RecordedCall recorded(__func__, section);
   int code = 0;
   if (!state.file.is_open()) {
     report(state.path, "not open; the record was not saved");
@@ -282,6 +286,7 @@ void hof_write(int16_t section) {
 }
 
 void hof_close() {
+  const RecordedCall recorded(__func__);
   record_close(state.file);
   state.have_base = false;
 }

@@ -7,6 +7,7 @@
 
 #include "kit/poll.h"
 #include "kit/poll_pacing.h"
+#include "system/call_record.h"
 #include "system/host.h"
 
 namespace {
@@ -30,13 +31,15 @@ bool key_available() { return keyboard.pending_scan >= 0 || keyboard.count > 0; 
 int16_t kbd_shift_state() { return keyboard.shift_flags; }
 
 int16_t kbd_key_waiting() {
-  poll_for_query();
+  const RecordedCall recorded(__func__);
+  kit_poll_for_query();
   const bool waiting = key_available();
-  poll_query_result(waiting);
+  kit_poll_query_result(waiting);
   return waiting ? 1 : 0;
 }
 
 int16_t kbd_read_key() {
+  const RecordedCall recorded(__func__);
   if (keyboard.pending_scan >= 0)
     return static_cast<int16_t>(std::exchange(keyboard.pending_scan, -1));
   kit_poll(false);
@@ -57,7 +60,7 @@ int16_t kbd_read_key() {
 // --- what the host delivers ---------------------------------------------------------------
 
 void host_input_key(uint16_t bios_code) {
-  poll_note_input();
+  kit_poll_note_input();
   if (bios_code == 0) return;
   if (keyboard.count == key_buffer_size) return;  // full: the BIOS drops the key
   keyboard.codes[static_cast<size_t>((keyboard.head + keyboard.count) % key_buffer_size)] =
@@ -67,6 +70,6 @@ void host_input_key(uint16_t bios_code) {
 
 void host_input_shift(int16_t shift_flags) {
   if (shift_flags == keyboard.shift_flags) return;
-  poll_note_input();
+  kit_poll_note_input();
   keyboard.shift_flags = shift_flags;
 }

@@ -131,7 +131,7 @@ std::vector<uint16_t> keymap_text(std::string_view utf8) {
     i += static_cast<size_t>(extra) + 1;
     static constexpr uint32_t shortest[4] = {0, 0x80, 0x800, 0x10000};
     if (cp < shortest[extra] || cp > 0x10FFFF) return codes;  // overlong or out of range
-    const int byte = cp437_from_unicode(cp);
+    const int byte = kit_cp437_from_unicode(cp);
     if (byte < 32 || byte == 127) continue;
     codes.push_back(static_cast<uint16_t>(byte));
   }

@@ -8,6 +8,7 @@
 #include "kit/gfx.h"
 #include "kit/poll.h"
 #include "kit/poll_pacing.h"
+#include "system/call_record.h"
 #include "system/host.h"
 
 int16_t mouse_present = 0;
@@ -43,6 +44,7 @@ void driver_hide() { --mouse.driver_counter; }
 }  // namespace
 
 int16_t mouse_reset() {
+  const RecordedCall recorded(__func__);
   mouse_present = host_mouse_available() ? 1 : 0;
   mouse.min_x = 0;
   mouse.max_x = screen_width - 1;
@@ -56,11 +58,13 @@ int16_t mouse_reset() {
 }
 
 void mouse_set_x_range(int16_t min_x, int16_t max_x) {
+  const RecordedCall recorded(__func__, min_x, max_x);
   mouse.min_x = std::min(min_x, max_x);
   mouse.max_x = std::max(min_x, max_x);
 }
 
 void mouse_set_y_range(int16_t min_y, int16_t max_y) {
+  const RecordedCall recorded(__func__, min_y, max_y);
   mouse.min_y = std::min(min_y, max_y);
   mouse.max_y = std::max(min_y, max_y);
 }
@@ -83,12 +87,12 @@ uint16_t mouse_pointer_level() { return mouse.level; }
 bool mouse_pointer_visible() { return mouse_present != 0 && mouse.driver_counter == 0; }
 
 int16_t mouse_state() {
-  poll_for_query();
+  kit_poll_for_query();
   const int16_t x = std::clamp(mouse.host_x, mouse.min_x, mouse.max_x);
   const int16_t y = std::clamp(mouse.host_y, mouse.min_y, mouse.max_y);
   const int16_t buttons = static_cast<int16_t>(mouse.buttons | mouse.unreported_presses);
   mouse.unreported_presses = 0;
-  poll_query_result(x != mouse_x || y != mouse_y || buttons != mouse.reported_buttons);
+  kit_poll_query_result(x != mouse_x || y != mouse_y || buttons != mouse.reported_buttons);
   mouse_x = x;
   mouse_y = y;
   mouse.reported_buttons = buttons;
@@ -96,13 +100,13 @@ int16_t mouse_state() {
 }
 
 int16_t mouse_press_count(int16_t button) {
-  poll_for_query();
+  kit_poll_for_query();
   if (button < 0 || button >= static_cast<int16_t>(mouse.presses.size())) {
-    poll_query_result(false);
+    kit_poll_query_result(false);
     return 0;
   }
   const uint16_t presses = std::exchange(mouse.presses[static_cast<size_t>(button)], 0);
-  poll_query_result(presses > 0);
+  kit_poll_query_result(presses > 0);
   return static_cast<int16_t>(std::min<uint16_t>(presses, 32767));
 }
 
@@ -110,14 +114,14 @@ int16_t mouse_press_count(int16_t button) {
 
 void host_input_mouse_move(int16_t x, int16_t y) {
   if (x == mouse.host_x && y == mouse.host_y) return;
-  poll_note_input();
+  kit_poll_note_input();
   mouse.host_x = x;
   mouse.host_y = y;
 }
 
 void host_input_mouse_button(int16_t button, bool down) {
   if (button < 0 || button > 2) return;
-  poll_note_input();
+  kit_poll_note_input();
   const int16_t bit = static_cast<int16_t>(1 << button);
   if (down && !(mouse.buttons & bit)) {
     uint16_t& presses = mouse.presses[static_cast<size_t>(button)];

@@ -42,9 +42,9 @@ constexpr std::array<uint16_t, 256> table = {
 
 }  // namespace
 
-uint32_t cp437_to_unicode(uint8_t byte) { return table[byte]; }
+uint32_t kit_cp437_to_unicode(uint8_t byte) { return table[byte]; }
 
-int cp437_from_unicode(uint32_t code_point) {
+int kit_cp437_from_unicode(uint32_t code_point) {
   if (code_point < 0x80) return static_cast<int>(code_point);
   for (int byte = 0; byte < 256; ++byte) {
     if (table[static_cast<std::size_t>(byte)] == code_point) return byte;

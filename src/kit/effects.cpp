@@ -13,7 +13,7 @@ namespace {
 constexpr int block_size = 8;
 constexpr int max_batches = 30;
 
-int current_effect = 0;
+Effect current_effect = Effect::blind;
 
 // The effects' own generator, so a reveal never disturbs the game's random numbers, and the
 // same picture is always revealed the same way.
@@ -49,11 +49,12 @@ std::vector<int> spiral_order(int columns, int rows) {
   return order;
 }
 
-std::vector<int> block_order(int effect, int columns, int rows) {
+std::vector<int> block_order(Effect effect, int columns, int rows) {
   const int count = columns * rows;
   std::vector<int> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
-  Shuffler random{0x9E3779B9u ^ static_cast<uint32_t>(effect * 7919 + columns * 131 + rows)};
+  Shuffler random{0x9E3779B9u ^
+                  static_cast<uint32_t>(static_cast<int>(effect) * 7919 + columns * 131 + rows)};
   auto column = [&](int block) { return block % columns; };
   auto row = [&](int block) { return block / columns; };
   // Sorts by a key; equal keys keep the order they had (raster order, or shuffled first).
@@ -61,48 +62,48 @@ std::vector<int> block_order(int effect, int columns, int rows) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
   };
   switch (effect) {
-    case 0: {  // Blind: slats a few rows apart, filled together
+    case Effect::blind: {  // slats a few rows apart, filled together
       const int apart = rows >= 8 ? 4 : 2;
       by([&](int b) { return row(b) % apart; });
       break;
     }
-    case 1:  // Crush: both sides close in on the middle
+    case Effect::crush:  // both sides close in on the middle
       by([&](int b) { return std::min(column(b), columns - 1 - column(b)); });
       break;
-    case 2:  // Diagonal: from the top left corner to the bottom right
+    case Effect::diagonal:  // from the top left corner to the bottom right
       by([&](int b) { return column(b) + row(b); });
       break;
-    case 3: {  // Drip: every column runs down, each starting at its own moment
+    case Effect::drip: {  // every column runs down, each starting at its own moment
       std::vector<int> start(static_cast<size_t>(columns));
       for (int& s : start) s = static_cast<int>(random.below(static_cast<uint32_t>(rows + 1)));
       by([&](int b) { return row(b) + start[static_cast<size_t>(column(b))]; });
       break;
     }
-    case 4:  // Explode: rings from the centre outwards
+    case Effect::explode:  // rings from the centre outwards
       random.shuffle(order);
       by([&](int b) {
         return std::max(std::abs(2 * column(b) - (columns - 1)), std::abs(2 * row(b) - (rows - 1)));
       });
       break;
-    case 5:  // Random
+    case Effect::random:
       random.shuffle(order);
       break;
-    case 6:  // Sand: piles up from the bottom, grains landing anywhere along a row
+    case Effect::sand:  // piles up from the bottom, grains landing anywhere along a row
       random.shuffle(order);
       by([&](int b) { return rows - 1 - row(b); });
       break;
-    case 7:  // Slide: row after row from the top, like a blind let down
+    case Effect::slide:  // row after row from the top, like a blind let down
       break;
-    case 8:  // Spiral: round the edge clockwise and inwards
+    case Effect::spiral:  // round the edge clockwise and inwards
       order = spiral_order(columns, rows);
       break;
-    case 9:  // Split: opens from the middle row towards top and bottom
+    case Effect::split:  // opens from the middle row towards top and bottom
       by([&](int b) { return std::abs(2 * row(b) - (rows - 1)); });
       break;
-    case 10:  // Weave: a chequerboard, then the squares between
+    case Effect::weave:  // a chequerboard, then the squares between
       by([&](int b) { return (column(b) + row(b)) % 2; });
       break;
-    default:  // Wipe: column after column from the left
+    case Effect::wipe:  // column after column from the left
       by([&](int b) { return column(b); });
       break;
   }
@@ -111,7 +112,7 @@ std::vector<int> block_order(int effect, int columns, int rows) {
 
 }  // namespace
 
-EffectPlan effect_plan(int effect, int columns, int rows) {
+EffectPlan kit_effect_plan(Effect effect, int columns, int rows) {
   EffectPlan plan;
   if (columns <= 0 || rows <= 0) return plan;
   const std::vector<int> order = block_order(effect, columns, rows);
@@ -126,20 +127,15 @@ EffectPlan effect_plan(int effect, int columns, int rows) {
   return plan;
 }
 
-int16_t gfx_set_effect(int16_t effect) {
-  if (effect < 0 || effect >= effect_count) return -1;
-  current_effect = effect;
-  return 0;
-}
+void kit_set_effect(Effect effect) { current_effect = effect; }
 
-int16_t gfx_show_image_effect(const Image* image, int16_t sx, int16_t sy, int16_t x1, int16_t y1,
-                              int16_t x2, int16_t y2, int16_t mode) {
+bool kit_show_image_effect(const Image& image, int sx, int sy, int x1, int y1, int x2, int y2) {
   BlitArea area;
-  if (mode != 0 || !gfx_clip_blit(image, sx, sy, x1, y1, x2, y2, &area)) return -1;
-  if (area.x2 < area.x1 || area.y2 < area.y1) return 0;
+  if (!kit_clip_blit(image, sx, sy, x1, y1, x2, y2, &area)) return false;
+  if (area.x2 < area.x1 || area.y2 < area.y1) return true;
   const int columns = (area.x2 - area.x1) / block_size + 1;
   const int rows = (area.y2 - area.y1) / block_size + 1;
-  const EffectPlan plan = effect_plan(current_effect, columns, rows);
+  const EffectPlan plan = kit_effect_plan(current_effect, columns, rows);
   for (const std::vector<int>& batch : plan.batches) {
     for (int block : batch) {
       const int left = area.x1 + (block % columns) * block_size;
@@ -150,10 +146,10 @@ int16_t gfx_show_image_effect(const Image* image, int16_t sx, int16_t sy, int16_
                              top,
                              std::min(left + block_size - 1, area.x2),
                              std::min(top + block_size - 1, area.y2)};
-      gfx_copy_area(*image, part);
+      kit_copy_area(image, part);
     }
     // A quit request finishes the picture at once.
-    if (!kit_quit_requested()) gfx_delay(plan.delay_ms);
+    if (!kit_quit_requested()) kit_delay(plan.delay_ms);
   }
-  return 0;
+  return true;
 }

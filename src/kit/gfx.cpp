@@ -8,12 +8,13 @@
 
 #include "kit/fonts/rom_fonts.h"
 #include "kit/private/gfx_internal.h"
+#include "system/call_record.h"
 
 namespace {
 
 constexpr int width = screen_width;
 constexpr int height = screen_height;
-constexpr int pattern_slots = 12;
+constexpr int pattern_slots = fill_slot_count;
 
 using Patterns = std::array<std::array<uint8_t, 8>, pattern_slots>;
 
@@ -61,12 +62,12 @@ struct State {
   int fill_pattern = 0;
   int fill_color = 15;
   bool fill_transparent = false;
-  uint16_t line_mask = 0xFFFF;
-  int line_width = 1;
+  uint16_t line_mask = solid_line;
+  LineWidth line_width = LineWidth::thin;
   int x = 0, y = 0;
-  int font = 6;
+  TextFont font = TextFont::rom_8x16;
   bool font_transparent = true;
-  int align_horizontal = 1, align_vertical = 1;
+  Align align_horizontal = Align::start, align_vertical = Align::start;
 };
 
 State state;
@@ -75,7 +76,9 @@ PaletteTable palette = vga_palette;
 std::array<uint8_t, static_cast<size_t>(width) * height> framebuffer{};
 bool changed = false;
 
-int16_t clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+// The current point stays within 16 bits, far off the screen either way, so that moving it
+// can never overflow.
+int clamp_position(int value) { return std::clamp(value, -32768, 32767); }
 bool valid_color(int color) { return color >= 0 && color <= 15; }
 
 void put(int x, int y, int color) {
@@ -90,7 +93,7 @@ void put(int x, int y, int color) {
 // One pixel of a line: thick lines add the neighbours across the line's long axis.
 void put_line_pixel(int x, int y, bool steep) {
   put(x, y, state.color);
-  if (state.line_width == 3) {
+  if (state.line_width == LineWidth::thick) {
     if (steep) {
       put(x - 1, y, state.color);
       put(x + 1, y, state.color);
@@ -139,22 +142,58 @@ void fill_area(int x1, int y1, int x2, int y2) {
   }
 }
 
-int font_height(int font) { return font == 2 ? 14 : font == 3 ? 8 : 16; }
-
-const uint8_t* glyph_rows(int font, uint8_t byte) {
+int font_height(TextFont font) {
   switch (font) {
-    case 2:
-      return rom_font_8x14[byte];
-    case 3:
-      return rom_font_8x8[byte];
-    default:
-      return rom_font_8x16[byte];
+    case TextFont::rom_8x14:
+      return 14;
+    case TextFont::rom_8x8:
+      return 8;
+    case TextFont::rom_8x16:
+      break;
   }
+  return 16;
+}
+
+const uint8_t* glyph_rows(TextFont font, uint8_t byte) {
+  switch (font) {
+    case TextFont::rom_8x14:
+      return rom_font_8x14[byte];
+    case TextFont::rom_8x8:
+      return rom_font_8x8[byte];
+    case TextFont::rom_8x16:
+      break;
+  }
+  return rom_font_8x16[byte];
+}
+
+// How far the text's top left lies before the current point, for a text extent of size.
+int align_offset(Align align, int size) {
+  switch (align) {
+    case Align::start:
+      break;
+    case Align::centre:
+      return size / 2;
+    case Align::past_end:
+      return size;
+  }
+  return 0;
+}
+
+const char* align_name(Align align) {
+  switch (align) {
+    case Align::start:
+      break;
+    case Align::centre:
+      return "centre";
+    case Align::past_end:
+      return "past_end";
+  }
+  return "start";
 }
 
 }  // namespace
 
-void gfx_reset() {
+void kit_reset() {
   state = State{};
   patterns = start_patterns;
   palette = vga_palette;
@@ -162,105 +201,92 @@ void gfx_reset() {
   changed = true;
 }
 
-int16_t gfx_set_color(int16_t color) {
-  if (!valid_color(color)) return -1;
-  state.color = color;
-  return 0;
+bool kit_set_colour(int colour) {
+  if (!valid_color(colour)) return false;
+  state.color = colour;
+  return true;
 }
 
-int16_t gfx_get_color() { return static_cast<int16_t>(state.color); }
+int kit_colour() { return state.color; }
 
-int16_t gfx_set_back_color(int16_t color) {
-  if (!valid_color(color)) return -1;
-  state.back_color = color;
-  return 0;
+bool kit_set_back_colour(int colour) {
+  const RecordedCall recorded(__func__, colour);
+  if (!valid_color(colour)) return false;
+  state.back_color = colour;
+  return true;
 }
 
-int16_t gfx_set_fill(int16_t pattern, int16_t color, int16_t transparent) {
-  if (pattern < 0 || pattern >= pattern_slots || !valid_color(color)) return -1;
-  state.fill_pattern = pattern;
-  state.fill_color = color;
-  state.fill_transparent = transparent != 0;
-  return 0;
+bool kit_set_fill(int slot, int colour, Backing backing) {
+  if (slot < 0 || slot >= pattern_slots || !valid_color(colour)) return false;
+  state.fill_pattern = slot;
+  state.fill_color = colour;
+  state.fill_transparent = backing == Backing::see_through;
+  return true;
 }
 
-int16_t gfx_define_fill_pattern(int16_t slot, const uint8_t bytes[8]) {
-  if (slot < 1 || slot >= pattern_slots || !bytes) return -1;  // slot 0 stays solid
-  std::copy(bytes, bytes + 8, patterns[static_cast<size_t>(slot)].begin());
-  return 0;
+bool kit_define_fill_pattern(int slot, const uint8_t (&rows)[8]) {
+  if (slot <= solid_fill || slot >= pattern_slots) return false;
+  std::copy(rows, rows + 8, patterns[static_cast<size_t>(slot)].begin());
+  return true;
 }
 
-int16_t gfx_set_line_style(uint16_t mask, int16_t line_width) {
-  if (line_width != 1 && line_width != 3) return -1;
+void kit_set_line_style(uint16_t mask, LineWidth line_width) {
   state.line_mask = mask;
   state.line_width = line_width;
-  return 0;
 }
 
-int16_t gfx_move_to(int16_t x, int16_t y) {
-  state.x = x;
-  state.y = y;
-  return 0;
+void kit_move_to(int x, int y) {
+  state.x = clamp_position(x);
+  state.y = clamp_position(y);
 }
 
-int16_t gfx_move_by(int16_t dx, int16_t dy) {
-  state.x = clamp16(state.x + dx);
-  state.y = clamp16(state.y + dy);
-  return 0;
+void kit_move_by(int dx, int dy) {
+  state.x = clamp_position(state.x + clamp_position(dx));
+  state.y = clamp_position(state.y + clamp_position(dy));
 }
 
-int16_t gfx_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  draw_line(x1, y1, x2, y2);
-  return 0;
+void kit_line(int x1, int y1, int x2, int y2) {
+  draw_line(clamp_position(x1), clamp_position(y1), clamp_position(x2), clamp_position(y2));
 }
 
-int16_t gfx_line_to(int16_t x, int16_t y) {
-  draw_line(state.x, state.y, x, y);
-  state.x = x;
-  state.y = y;
-  return 0;
+void kit_line_to(int x, int y) {
+  kit_line(state.x, state.y, x, y);
+  kit_move_to(x, y);
 }
 
-// Mode 0 outlines in the line colour and style, 1 fills and outlines, 2 fills only.
-int16_t gfx_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode) {
-  if (mode < 0 || mode > 2) return -1;
+void kit_rect(int x1, int y1, int x2, int y2, RectStyle style) {
+  x1 = clamp_position(x1);
+  y1 = clamp_position(y1);
+  x2 = clamp_position(x2);
+  y2 = clamp_position(y2);
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  if (mode >= 1) fill_area(left, top, right, bottom);
-  if (mode <= 1) {
+  if (style != RectStyle::outline) fill_area(left, top, right, bottom);
+  if (style != RectStyle::filled) {
     draw_line(left, top, right, top);
     draw_line(right, top, right, bottom);
     draw_line(right, bottom, left, bottom);
     draw_line(left, bottom, left, top);
   }
-  return 0;
 }
 
-int16_t gfx_select_font(int16_t font, int16_t transparent) {
-  if (font != 2 && font != 3 && font != 6) return -1;
+void kit_select_font(TextFont font, Backing backing) {
   state.font = font;
-  state.font_transparent = transparent != 0;
-  return 0;
+  state.font_transparent = backing == Backing::see_through;
 }
 
-int16_t gfx_set_text_align(int16_t horizontal, int16_t vertical) {
-  auto valid = [](int value) { return value == 1 || value == 2 || value == 4; };
-  if (!valid(horizontal) || !valid(vertical)) return -1;
+void kit_set_text_align(Align horizontal, Align vertical) {
+  const RecordedCall recorded(__func__, align_name(horizontal), align_name(vertical));
   state.align_horizontal = horizontal;
   state.align_vertical = vertical;
-  return 0;
 }
 
-int16_t gfx_out_text(const char* text) {
-  if (!text) return -1;
+void kit_out_text(const char* text) {
+  if (!text) return;
   const int length = static_cast<int>(strnlen(text, 127));
   const int glyph_height = font_height(state.font);
-  int left = state.x;
-  if (state.align_horizontal == 2) left -= 4 * length;
-  if (state.align_horizontal == 4) left -= 8 * length;
-  int top = state.y;
-  if (state.align_vertical == 2) top -= glyph_height / 2;
-  if (state.align_vertical == 4) top -= glyph_height;
+  const int left = state.x - align_offset(state.align_horizontal, 8 * length);
+  const int top = state.y - align_offset(state.align_vertical, glyph_height);
   for (int i = 0; i < length; ++i) {
     const uint8_t* rows = glyph_rows(state.font, static_cast<uint8_t>(text[i]));
     const int glyph_left = left + 8 * i;
@@ -274,13 +300,18 @@ int16_t gfx_out_text(const char* text) {
       }
     }
   }
-  state.x = clamp16(left + 8 * length);
-  return 0;
+  state.x = clamp_position(left + 8 * length);
 }
 
-int16_t gfx_set_palette_entry(int16_t index, int16_t red, int16_t green, int16_t blue) {
+void kit_out_text_at(int x, int y, const char* text) {
+  kit_move_to(x, y);
+  kit_out_text(text);
+}
+
+bool kit_set_palette_entry(int index, int red, int green, int blue) {
+  const RecordedCall recorded(__func__, index, red, green, blue);
   auto component = [](int value) { return value >= 0 && value <= 63; };
-  if (!valid_color(index) || !component(red) || !component(green) || !component(blue)) return -1;
+  if (!valid_color(index) || !component(red) || !component(green) || !component(blue)) return false;
   uint8_t* entry = palette.entries[index];
   const uint8_t wanted[3] = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),
                              static_cast<uint8_t>(blue)};
@@ -288,23 +319,25 @@ int16_t gfx_set_palette_entry(int16_t index, int16_t red, int16_t green, int16_t
     std::memcpy(entry, wanted, 3);
     changed = true;
   }
-  return 0;
+  return true;
 }
 
-int16_t gfx_get_palette_entry(int16_t index, int16_t* red, int16_t* green, int16_t* blue) {
-  if (!valid_color(index) || !red || !green || !blue) return -1;
+bool kit_get_palette_entry(int index, int& red, int& green, int& blue) {
+  const RecordedCall recorded(__func__, index);
+  if (!valid_color(index)) return false;
   const uint8_t* entry = palette.entries[index];
-  *red = entry[0];
-  *green = entry[1];
-  *blue = entry[2];
-  return 0;
+  red = entry[0];
+  green = entry[1];
+  blue = entry[2];
+  return true;
 }
 
-bool gfx_clip_blit(const Image* image, int sx, int sy, int x1, int y1, int x2, int y2,
+bool kit_clip_blit(const Image& image, int sx, int sy, int x1, int y1, int x2, int y2,
                    BlitArea* area) {
-  if (!image || image->x1 != 0 || image->y1 != 0 || image->x2 < 0 || image->y2 < 0) return false;
-  const int image_width = image->x2 + 1, image_height = image->y2 + 1;
-  if (image->pixels.size() != static_cast<size_t>(image_width) * static_cast<size_t>(image_height))
+  if (image.x1 != 0 || image.y1 != 0 || image.x2 < 0 || image.y2 < 0) return false;
+  for (int* value : {&sx, &sy, &x1, &y1, &x2, &y2}) *value = clamp_position(*value);
+  const int image_width = image.x2 + 1, image_height = image.y2 + 1;
+  if (image.pixels.size() != static_cast<size_t>(image_width) * static_cast<size_t>(image_height))
     return false;
   // Trim the screen rectangle where it leaves the image, then where it leaves the screen;
   // the source corner moves with the destination's top left.
@@ -326,7 +359,7 @@ bool gfx_clip_blit(const Image* image, int sx, int sy, int x1, int y1, int x2, i
   return true;
 }
 
-void gfx_copy_area(const Image& image, const BlitArea& area) {
+void kit_copy_area(const Image& image, const BlitArea& area) {
   const int image_width = image.x2 + 1;
   for (int y = area.y1; y <= area.y2; ++y) {
     const uint8_t* source =
@@ -335,24 +368,23 @@ void gfx_copy_area(const Image& image, const BlitArea& area) {
   }
 }
 
-int16_t gfx_blit_image(const Image* image, int16_t sx, int16_t sy, int16_t x1, int16_t y1,
-                       int16_t x2, int16_t y2, int16_t mode) {
+bool kit_blit_image(const Image& image, int sx, int sy, int x1, int y1, int x2, int y2) {
   BlitArea area;
-  if (mode != 0 || !gfx_clip_blit(image, sx, sy, x1, y1, x2, y2, &area)) return -1;
-  gfx_copy_area(*image, area);
-  return 0;
+  if (!kit_clip_blit(image, sx, sy, x1, y1, x2, y2, &area)) return false;
+  kit_copy_area(image, area);
+  return true;
 }
 
-const uint8_t (*gfx_palette())[3] { return palette.entries; }
+const uint8_t (*kit_palette())[3] { return palette.entries; }
 
-bool gfx_take_changed() { return std::exchange(changed, false); }
+bool kit_take_changed() { return std::exchange(changed, false); }
 
-const uint8_t* gfx_framebuffer() { return framebuffer.data(); }
+const uint8_t* kit_framebuffer() { return framebuffer.data(); }
 
-uint8_t gfx_pixel(int16_t x, int16_t y) {
+uint8_t kit_pixel(int x, int y) {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
   return framebuffer[static_cast<size_t>(y * width + x)];
 }
 
-int16_t gfx_current_x() { return static_cast<int16_t>(state.x); }
-int16_t gfx_current_y() { return static_cast<int16_t>(state.y); }
+int kit_current_x() { return state.x; }
+int kit_current_y() { return state.y; }

@@ -1,51 +1,89 @@
 // The graphics kit: one 640 x 480 screen of colour indices, a 16-entry palette of 6-bit
-// components, and a sticky drawing state, called the way a DOS program calls its kit.
+// components, and a sticky drawing state (colour, fill, line style, font, alignment, position)
+// that every call draws with, so a screen sets it once and then draws many shapes.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-constexpr int16_t screen_width = 640;
-constexpr int16_t screen_height = 480;
+constexpr int screen_width = 640;
+constexpr int screen_height = 480;
 
 // An off-screen picture; its bounds are (0, 0, width - 1, height - 1).
 struct Image {
-  int16_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
   std::vector<uint8_t> pixels;  // colour indices, row by row, (x2 + 1) per row
 };
 
-int16_t gfx_select_display(int16_t display);  // 5 = VGA 640 x 480 x 16; negative when no display
-int16_t gfx_set_mode(int16_t mode);           // 1 graphics, 0 text (closes the window)
+enum class DisplayMode { text, graphics };  // text closes the window
+// Whether the background colour fills the gaps of a glyph or a fill pattern, or what was
+// drawn before shows through them.
+enum class Backing { opaque, see_through };
+enum class TextFont { rom_8x14, rom_8x8, rom_8x16 };
+// Where the current point lies on the text: at its start, its centre, or just past its end
+// (horizontally); at its top, its middle, or just below it (vertically).
+enum class Align { start, centre, past_end };
+enum class RectStyle { outline, filled_and_outlined, filled };
+enum class LineWidth { thin, thick };  // 1 or 3 pixels
+enum class Effect {
+  blind,
+  crush,
+  diagonal,
+  drip,
+  explode,
+  random,
+  sand,
+  slide,
+  spiral,
+  split,
+  weave,
+  wipe
+};
+constexpr int effect_count = 12;
 
-int16_t gfx_set_color(int16_t color);
-int16_t gfx_get_color();
-int16_t gfx_set_back_color(int16_t color);
-int16_t gfx_set_fill(int16_t pattern, int16_t color, int16_t transparent);
-int16_t gfx_define_fill_pattern(int16_t slot, const uint8_t bytes[8]);
-int16_t gfx_set_line_style(uint16_t mask, int16_t width);
-int16_t gfx_move_to(int16_t x, int16_t y);
-int16_t gfx_move_by(int16_t dx, int16_t dy);
-int16_t gfx_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-int16_t gfx_line_to(int16_t x, int16_t y);
-int16_t gfx_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode);  // mode 2 fills
-int16_t gfx_select_font(int16_t font, int16_t transparent);  // 2 = 8x14, 3 = 8x8, 6 = 8x16
-int16_t gfx_set_text_align(int16_t horizontal,
-                           int16_t vertical);  // 1 left/top, 2 centre, 4 past end
-int16_t gfx_out_text(const char* text);
-int16_t gfx_delay(int32_t delay_ms);
-int16_t gfx_set_palette_entry(int16_t index, int16_t red, int16_t green, int16_t blue);
-int16_t gfx_get_palette_entry(int16_t index, int16_t* red, int16_t* green, int16_t* blue);
-int16_t gfx_load_pcx(int16_t unused, const char* file_name, Image* image, int16_t display);
-int16_t gfx_free_image(Image* image);
-int16_t gfx_blit_image(const Image* image, int16_t sx, int16_t sy, int16_t x1, int16_t y1,
-                       int16_t x2, int16_t y2, int16_t mode);
-int16_t gfx_set_effect(int16_t effect);  // 0..11: Blind .. Wipe
-int16_t gfx_show_image_effect(const Image* image, int16_t sx, int16_t sy, int16_t x1, int16_t y1,
-                              int16_t x2, int16_t y2, int16_t mode);
+// Fill patterns live in numbered slots; slot 0 is solid and cannot be redefined.
+constexpr int fill_slot_count = 12;
+constexpr int solid_fill = 0;
+constexpr uint16_t solid_line = 0xFFFF;
+constexpr uint16_t dotted_line = 0x5555;
+
+// Coordinates are screen pixels. Any int is taken, one outside 16 bits as the nearest 16-bit
+// value: far off the screen, and no sum the kit makes with it can overflow.
+
+bool kit_open_display();  // false when there is no display to open
+void kit_set_mode(DisplayMode mode);
+
+// Colours are palette indices 0 .. 15; a call given another keeps the old value and answers
+// false.
+bool kit_set_colour(int colour);
+int kit_colour();
+bool kit_set_back_colour(int colour);
+bool kit_set_fill(int slot, int colour, Backing backing);
+bool kit_define_fill_pattern(int slot, const uint8_t (&rows)[8]);
+void kit_set_line_style(uint16_t mask, LineWidth width);
+void kit_move_to(int x, int y);
+void kit_move_by(int dx, int dy);
+void kit_line(int x1, int y1, int x2, int y2);
+void kit_line_to(int x, int y);
+void kit_rect(int x1, int y1, int x2, int y2, RectStyle style);  // both corners included
+void kit_select_font(TextFont font, Backing backing);
+void kit_set_text_align(Align horizontal, Align vertical);
+// Draws up to 127 characters at the current point and moves it past their end.
+void kit_out_text(const char* text);
+void kit_out_text_at(int x, int y, const char* text);
+void kit_delay(int delay_ms);
+// Components are 0 .. 63.
+bool kit_set_palette_entry(int index, int red, int green, int blue);
+bool kit_get_palette_entry(int index, int& red, int& green, int& blue);
+void kit_free_image(Image& image);
+// False when the image has no pixels or pixels that do not match its bounds.
+bool kit_blit_image(const Image& image, int sx, int sy, int x1, int y1, int x2, int y2);
+void kit_set_effect(Effect effect);
+bool kit_show_image_effect(const Image& image, int sx, int sy, int x1, int y1, int x2, int y2);
 
 // Read access for tests and the hosts.
-const uint8_t (*gfx_palette())[3];  // the 16 entries, 6-bit components
-bool gfx_take_changed();            // true once after any pixel or palette entry changed
-const uint8_t* gfx_framebuffer();   // screen_width * screen_height indices
-uint8_t gfx_pixel(int16_t x, int16_t y);
-int16_t gfx_current_x();
-int16_t gfx_current_y();
+const uint8_t (*kit_palette())[3];  // the 16 entries, 6-bit components
+bool kit_take_changed();            // true once after any pixel or palette entry changed
+const uint8_t* kit_framebuffer();   // screen_width * screen_height indices
+uint8_t kit_pixel(int x, int y);
+int kit_current_x();
+int kit_current_y();

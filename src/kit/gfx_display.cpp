@@ -2,26 +2,32 @@
 #include "kit/gfx.h"
 #include "kit/poll.h"
 #include "kit/private/gfx_internal.h"
+#include "system/call_record.h"
 #include "system/host.h"
 
-int16_t gfx_select_display(int16_t display) {
-  if (display != 5) return -1;
-  return host_open_display() ? 0 : -2;
+namespace {
+
+const char* mode_name(DisplayMode mode) { return mode == DisplayMode::text ? "text" : "graphics"; }
+
+}  // namespace
+
+bool kit_open_display() {
+  const RecordedCall recorded(__func__);
+  return host_open_display();
 }
 
-int16_t gfx_set_mode(int16_t mode) {
-  if (mode == 1) {
-    gfx_reset();
-    return 0;
+void kit_set_mode(DisplayMode mode) {
+  const RecordedCall recorded(__func__, mode_name(mode));
+  switch (mode) {
+    case DisplayMode::graphics:
+      kit_reset();
+      return;
+    case DisplayMode::text:
+      host_close_display();
+      return;
   }
-  if (mode == 0) {
-    host_close_display();
-    return 0;
-  }
-  return -1;
 }
 
-int16_t gfx_delay(int32_t delay_ms) {
+void kit_delay(int delay_ms) {
   if (delay_ms > 0) kit_wait_until_ms(kit_now_ms() + static_cast<uint64_t>(delay_ms));
-  return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/gfx.h"
+#include "system/call_record.h"
 #include "system/host.h"
 #include "system/path_separator.h"
 #include "system/regular_file.h"
@@ -22,7 +23,7 @@ int read16(const uint8_t* at) { return at[0] | (at[1] << 8); }
 constexpr size_t max_file_size = header_size + 2 * 4 * max_bytes_per_line * pcx_max_height;
 
 // A name with a root (an absolute path) is never looked for in the data folder.
-FileRead read_picture(const char* file_name, std::vector<uint8_t>& bytes) {
+FileRead read_picture(const std::string& file_name, std::vector<uint8_t>& bytes) {
   const FileRead here = system_read_regular_file(file_name, max_file_size, bytes);
   if (here != FileRead::absent || std::filesystem::path(file_name).has_root_path()) return here;
   const std::string dir = host_data_dir();
@@ -32,21 +33,20 @@ FileRead read_picture(const char* file_name, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-int16_t gfx_load_pcx_bytes(const uint8_t* bytes, size_t size, Image* image) {
-  if (!image) return pcx_bad_argument;
-  if (!bytes || size < header_size) return pcx_truncated;
-  if (bytes[0] != 0x0A || bytes[2] != 1) return pcx_not_pcx;
+PcxResult kit_load_pcx_bytes(const uint8_t* bytes, size_t size, Image& image) {
+  if (!bytes || size < header_size) return PcxResult::truncated;
+  if (bytes[0] != 0x0A || bytes[2] != 1) return PcxResult::not_pcx;
   const int bits = bytes[3], planes = bytes[65];
   const int x_min = read16(bytes + 4), y_min = read16(bytes + 6);
   const int x_max = read16(bytes + 8), y_max = read16(bytes + 10);
   const int bytes_per_line = read16(bytes + 66);
   const bool four_planes = bits == 1 && planes == 4;
-  if (!four_planes && !(bits == 4 && planes == 1)) return pcx_bad_format;
-  if (x_max < x_min || y_max < y_min) return pcx_bad_size;
+  if (!four_planes && !(bits == 4 && planes == 1)) return PcxResult::bad_format;
+  if (x_max < x_min || y_max < y_min) return PcxResult::bad_size;
   const int width = x_max - x_min + 1, height = y_max - y_min + 1;
-  if (width > pcx_max_width || height > pcx_max_height) return pcx_bad_size;
+  if (width > pcx_max_width || height > pcx_max_height) return PcxResult::bad_size;
   if (bytes_per_line < (width * bits + 7) / 8 || bytes_per_line > max_bytes_per_line)
-    return pcx_bad_size;
+    return PcxResult::bad_size;
 
   // One scan line holds every plane's bytes in turn; a run may cross from one plane to the
   // next but never into the following scan line.
@@ -57,14 +57,14 @@ int16_t gfx_load_pcx_bytes(const uint8_t* bytes, size_t size, Image* image) {
   for (int y = 0; y < height; ++y) {
     size_t filled = 0;
     while (filled < line_size) {
-      if (at >= size) return pcx_truncated;
+      if (at >= size) return PcxResult::truncated;
       uint8_t value = bytes[at++];
       size_t run = 1;
       if ((value & 0xC0) == 0xC0) {
         run = value & 0x3F;
-        if (at >= size) return pcx_truncated;
+        if (at >= size) return PcxResult::truncated;
         value = bytes[at++];
-        if (run == 0 || run > line_size - filled) return pcx_bad_runs;
+        if (run == 0 || run > line_size - filled) return PcxResult::bad_runs;
       }
       for (size_t i = 0; i < run; ++i) line[filled++] = value;
     }
@@ -83,26 +83,25 @@ int16_t gfx_load_pcx_bytes(const uint8_t* bytes, size_t size, Image* image) {
       }
     }
   }
-  image->x1 = 0;
-  image->y1 = 0;
-  image->x2 = static_cast<int16_t>(width - 1);
-  image->y2 = static_cast<int16_t>(height - 1);
-  image->pixels = std::move(pixels);
-  return 5;
+  image.x1 = 0;
+  image.y1 = 0;
+  image.x2 = width - 1;
+  image.y2 = height - 1;
+  image.pixels = std::move(pixels);
+  return PcxResult::loaded;
 }
 
-int16_t gfx_load_pcx(int16_t, const char* file_name, Image* image, int16_t display) {
-  if (!image || !file_name || display != 5) return pcx_bad_argument;
+PcxResult kit_load_pcx(const std::string& file_name, Image& image) {
+  const RecordedCall recorded(__func__, file_name);
   std::vector<uint8_t> bytes;
   const FileRead read = read_picture(file_name, bytes);
-  if (read == FileRead::absent) return pcx_missing;
-  if (read == FileRead::failed) return pcx_truncated;
-  return gfx_load_pcx_bytes(bytes.data(), bytes.size(), image);
+  if (read == FileRead::absent) return PcxResult::missing;
+  if (read == FileRead::failed) return PcxResult::truncated;
+  return kit_load_pcx_bytes(bytes.data(), bytes.size(), image);
 }
 
-int16_t gfx_free_image(Image* image) {
-  if (!image) return -1;
-  *image = Image{};
-  image->pixels.shrink_to_fit();
-  return 0;
+void kit_free_image(Image& image) {
+  const RecordedCall recorded(__func__, &image);
+  image = Image{};
+  image.pixels.shrink_to_fit();
 }

@@ -29,7 +29,7 @@ void put_chunk(std::vector<uint8_t>& out, const char type[5], const std::vector<
   const size_t type_at = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  put_u32(out, png_crc32(out.data() + type_at, out.size() - type_at));
+  put_u32(out, kit_png_crc32(out.data() + type_at, out.size() - type_at));
 }
 
 uint8_t eight_bit(uint8_t six_bit) {
@@ -39,14 +39,14 @@ uint8_t eight_bit(uint8_t six_bit) {
 
 }  // namespace
 
-uint32_t png_crc32(const uint8_t* bytes, size_t length) {
+uint32_t kit_png_crc32(const uint8_t* bytes, size_t length) {
   static const std::array<uint32_t, 256> table = make_crc_table();
   uint32_t c = 0xFFFFFFFFu;
   for (size_t i = 0; i < length; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
-uint32_t png_adler32(const uint8_t* bytes, size_t length) {
+uint32_t kit_png_adler32(const uint8_t* bytes, size_t length) {
   uint32_t a = 1, b = 0;
   for (size_t i = 0; i < length; ++i) {
     a = (a + bytes[i]) % 65521;
@@ -55,8 +55,8 @@ uint32_t png_adler32(const uint8_t* bytes, size_t length) {
   return (b << 16) | a;
 }
 
-bool png_write_indexed(const char* path, int width, int height, const uint8_t* indices,
-                       const uint8_t (*palette)[3], int palette_size) {
+bool kit_png_write_indexed(const char* path, int width, int height, const uint8_t* indices,
+                           const uint8_t (*palette)[3], int palette_size) {
   if (!path || !indices || !palette || width <= 0 || height <= 0 || palette_size < 1 ||
       palette_size > 256) {
     return false;
@@ -101,7 +101,7 @@ bool png_write_indexed(const char* path, int width, int height, const uint8_t* i
              raw.begin() + static_cast<std::ptrdiff_t>(at + block));
     at += block;
   } while (at < raw.size());
-  put_u32(z, png_adler32(raw.data(), raw.size()));
+  put_u32(z, kit_png_adler32(raw.data(), raw.size()));
   put_chunk(png, "IDAT", z);
   put_chunk(png, "IEND", {});
 

@@ -62,7 +62,7 @@ void run_due_ticks() {
   running_ticks = true;
   for (uint64_t i = 0; i < pending; ++i) {
     ++ticks_since_base;
-    TickHandler handler = timer_get_vector();
+    TickHandler handler = kit_timer_vector();
     if (handler) handler();
   }
   running_ticks = false;
@@ -73,10 +73,10 @@ void run_due_ticks() {
 }
 
 bool present_if_changed() {
-  const bool changed = gfx_take_changed();
+  const bool changed = kit_take_changed();
   const bool pointer = pointer_visible;
   if (!changed && presented_once && pointer == presented_pointer) return false;
-  host_present(gfx_framebuffer(), gfx_palette(), pointer);
+  host_present(kit_framebuffer(), kit_palette(), pointer);
   presented_once = true;
   presented_pointer = pointer;
   return true;
@@ -117,14 +117,14 @@ void kit_request_quit() { quit_requested.store(true); }
 
 void host_input_quit() {
   quit_requested.store(true);
-  poll_note_input();
+  kit_poll_note_input();
 }
 
 void kit_set_pointer_visible(bool visible) { pointer_visible = visible; }
 
-void poll_note_input() { ++input_serial; }
+void kit_poll_note_input() { ++input_serial; }
 
-void poll_for_query() {
+void kit_poll_for_query() {
   if (poll_round()) {
     quiet_queries = 0;
     return;
@@ -136,7 +136,7 @@ void poll_for_query() {
   if (input_serial != before) quiet_queries = 0;  // woken by input (or a quit request)
 }
 
-void poll_query_result(bool found_new) {
+void kit_poll_query_result(bool found_new) {
   if (found_new) {
     quiet_queries = 0;
   } else if (quiet_queries < 1000) {

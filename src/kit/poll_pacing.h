@@ -2,12 +2,12 @@
 #pragma once
 
 // The host delivered something (a key, a shift change, a mouse event, a quit request).
-void poll_note_input();
+void kit_poll_note_input();
 
 // A service query (a key waiting, the mouse state, a press count) polls the host before it
 // answers. It sleeps until the next event or tick only when the caller is plainly spinning:
 // the previous few queries found nothing new and nothing has happened since (no input, no
 // changed frame, no timed wait). So a query in a loop that empties the keyboard never sleeps,
 // and a game loop that draws between its queries runs at full speed.
-void poll_for_query();
-void poll_query_result(bool found_new);
+void kit_poll_for_query();
+void kit_poll_query_result(bool found_new);

@@ -9,6 +9,6 @@ TickHandler timer_vector = system_tick;
 
 }  // namespace
 
-TickHandler timer_get_vector() { return timer_vector; }
+TickHandler kit_timer_vector() { return timer_vector; }
 
-void timer_set_vector(TickHandler handler) { timer_vector = handler ? handler : system_tick; }
+void kit_set_timer_vector(TickHandler handler) { timer_vector = handler ? handler : system_tick; }

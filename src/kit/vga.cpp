@@ -2,16 +2,18 @@
 #include "kit/vga.h"
 
 #include "kit/gfx.h"
+#include "system/call_record.h"
 
 // The presented colour n is always palette entry n: identity is the only mapping the host
 // ever shows, so there is nothing to set.
-void vga_identity_attributes() {}
+void kit_identity_attributes() { const RecordedCall recorded(__func__); }
 
-void vga_set_dac_block(const uint8_t (*table)[3], int16_t first, int16_t count) {
+void kit_set_dac_block(const uint8_t (*table)[3], int first, int count) {
+  const RecordedCall recorded(__func__, table, first, count);
   if (!table) return;
   for (int i = 0; i < count; ++i) {
     const int entry = first + i;
     if (entry < 0 || entry > 15) continue;
-    gfx_set_palette_entry(static_cast<int16_t>(entry), table[i][0], table[i][1], table[i][2]);
+    kit_set_palette_entry(entry, table[i][0], table[i][1], table[i][2]);
   }
 }

@@ -2,5 +2,5 @@
 #pragma once
 #include <cstdint>
 
-void vga_identity_attributes();
-void vga_set_dac_block(const uint8_t (*table)[3], int16_t first, int16_t count);
+void kit_identity_attributes();
+void kit_set_dac_block(const uint8_t (*table)[3], int first, int count);

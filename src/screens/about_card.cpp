@@ -5,14 +5,13 @@
 #include "screens/card_parts.h"
 #include "screens/cards.h"
 #include "screens/main_screen.h"
-#include "ui/draw.h"
 #include "ui/vocabulary.h"
 
 namespace {
 
-constexpr int16_t white = colour::white;
-constexpr int16_t grey = colour::shadow;
-constexpr int16_t red = colour::red;
+constexpr int white = colour::white;
+constexpr int grey = colour::shadow;
+constexpr int red = colour::red;
 
 struct Line {
   int dy;  // below the card's top edge
@@ -128,22 +127,22 @@ void draw_about_card() {
   const int cx = (f.x1 + f.x2) >> 1;
   const int x = f.x1 + 10;
 
-  gfx_set_color(red);
-  draw_text_at(cx, f.y1 + 40, "Copyright (C) 1994-2026 the Skrandel developers");
-  draw_text_at(cx, f.y1 + 54, "All rights reserved. This program is freeware.");
+  kit_set_colour(red);
+  kit_out_text_at(cx, f.y1 + 40, "Copyright (C) 1994-2026 the Skrandel developers");
+  kit_out_text_at(cx, f.y1 + 54, "All rights reserved. This program is freeware.");
   draw_groove(f.y1 + 65);
 
-  gfx_set_color(white);
-  gfx_set_text_align(align::start, align::centre);
-  gfx_select_font(font::rom_8x8, font::see_through);
+  kit_set_colour(white);
+  kit_set_text_align(Align::start, Align::centre);
+  kit_select_font(TextFont::rom_8x8, Backing::see_through);
   draw_lines(x, f.y1, credits, sizeof credits / sizeof credits[0]);
   draw_groove(f.y1 + 208);
   draw_lines(x, f.y1, rules, sizeof rules / sizeof rules[0]);
   draw_groove(f.y1 + 351);
   draw_lines(x, f.y1, &points_heading, 1);
 
-  gfx_set_color(white);
-  for (int i = 0; i < 5; ++i) draw_text_at(x, f.y1 + 378 + 10 * i, points[i]);
-  gfx_set_text_align(align::centre, align::centre);
-  gfx_select_font(font::rom_8x16, font::see_through);
+  kit_set_colour(white);
+  for (int i = 0; i < 5; ++i) kit_out_text_at(x, f.y1 + 378 + 10 * i, points[i]);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
 }

@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "input/keyboard.h"
+#include "kit/gfx.h"
 #include "kit/poll.h"
 #include "rules/state.h"
 #include "screens/main_screen.h"
 #include "sound/speaker.h"
-#include "ui/draw.h"
 #include "ui/pointer.h"
 #include "ui/tunes.h"
+#include "ui/vocabulary.h"
 #include "ui/widgets.h"
 
 void (*draw_cell_observer)(int x, int y, Picture picture, bool absolute) = nullptr;
@@ -30,7 +31,7 @@ constexpr IconPlace icon_places[picture_count] = {
 // Without the icon sheet, a square shows a letter.
 struct Glyph {
   char character;
-  int16_t color;
+  int color;
 };
 constexpr Glyph glyphs[picture_count] = {
     {'e', colour::panel}, {'#', colour::black},  {'G', colour::black},
@@ -39,16 +40,16 @@ constexpr Glyph glyphs[picture_count] = {
 };
 
 constexpr int blinks = 3;
-constexpr int32_t blink_ms = 100;
-constexpr int32_t blast_ms = 50;
+constexpr int blink_ms = 100;
+constexpr int blast_ms = 50;
 constexpr int status_text_dy = 38;  // below the panel's top
 
 void blink_player() {
   for (int blink = 0; blink < blinks; ++blink) {
     draw_cell(game.player_x, game.player_y, Picture::PlayerHit, false);
-    gfx_delay(blink_ms);
+    kit_delay(blink_ms);
     draw_cell(game.player_x, game.player_y, Picture::Player, false);
-    gfx_delay(blink_ms);
+    kit_delay(blink_ms);
   }
 }
 
@@ -71,8 +72,8 @@ class ScreenReport final : public Report {
   void sonic_latched(bool empty_handed) override {
     group_set_latch(aid_group, static_cast<int>(Aid::Sonic), empty_handed);
   }
-  void blast_shown() override { gfx_delay(blast_ms); }
-  void level_clearing() override { gfx_set_fill(fill::solid, colour::board, fill::opaque); }
+  void blast_shown() override { kit_delay(blast_ms); }
+  void level_clearing() override { kit_set_fill(solid_fill, colour::board, Backing::opaque); }
   void level_ready() override { redraw_board(); }
   bool player_caught(bool in_last_stand) override {
     if (in_last_stand) aid_released(Aid::LastStand);
@@ -80,7 +81,7 @@ class ScreenReport final : public Report {
     discard_keys();
     tune_cue(Tune::Caught);
     wait_key_or_click();
-    if (snd_remaining(1) != 0) snd_stop(1);
+    sound_stop();
     wait_button_released();
     discard_keys();
     return kit_quit_requested();
@@ -110,9 +111,10 @@ void draw_cell(int x, int y, Picture picture, bool absolute) {
   if (game.icons_loaded) {
     const PointerHidden hidden;
     if (code == static_cast<int>(Picture::Empty)) {
-      fill_box(left, top, right, bottom);
+      kit_rect(left, top, right, bottom, RectStyle::filled);
     } else {
-      blit_image(sheet_image, icon_places[code].sx, icon_places[code].sy, left, top, right, bottom);
+      kit_blit_image(sheet_image, icon_places[code].sx, icon_places[code].sy, left, top, right,
+                     bottom);
     }
     return;
   }
@@ -120,14 +122,14 @@ void draw_cell(int x, int y, Picture picture, bool absolute) {
   // The glyph is centred in the cell.
   text_buffer[0] = glyphs[code].character;
   text_buffer[1] = '\0';
-  gfx_set_color(glyphs[code].color);
-  gfx_select_font(font::rom_8x16, font::opaque);
-  move_to(left + 8, top + 8);
+  kit_set_colour(glyphs[code].color);
+  kit_select_font(TextFont::rom_8x16, Backing::opaque);
+  kit_move_to(left + 8, top + 8);
   {
     const PointerHidden hidden;
-    gfx_out_text(text_buffer);
+    kit_out_text(text_buffer);
   }
-  gfx_select_font(font::rom_8x16, font::see_through);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
 }
 
 void redraw_board() {
@@ -135,17 +137,17 @@ void redraw_board() {
   const int bottom = board_frame.y2 + 1;
   const int x1 = board_frame.x1;
   const int y1 = board_frame.y1;
-  gfx_set_color(colour::shadow);
-  gfx_set_line_style(dotted_line, 1);
+  kit_set_colour(colour::shadow);
+  kit_set_line_style(dotted_line, LineWidth::thin);
   {
     const PointerHidden hidden;
     // x1 and y1 are equal, so one counter walks both directions.
     for (int v = y1; v <= bottom; v += cell_size) {
-      draw_line(x1, v, right, v);
-      draw_line(v, y1, v, bottom);
+      kit_line(x1, v, right, v);
+      kit_line(v, y1, v, bottom);
     }
-    draw_line(right, y1, right, bottom);
-    gfx_set_line_style(solid_line, 1);
+    kit_line(right, y1, right, bottom);
+    kit_set_line_style(solid_line, LineWidth::thin);
 
     for (int x = 0; x < board_columns; ++x) {
       for (int y = 0; y < board_rows; ++y) {
@@ -158,32 +160,32 @@ void redraw_board() {
 }
 
 void show_status(StatusField field) {
-  gfx_select_font(font::rom_8x16, font::opaque);
-  gfx_set_color(colour::yellow);
-  gfx_set_back_color(colour::black);
+  kit_select_font(TextFont::rom_8x16, Backing::opaque);
+  kit_set_colour(colour::yellow);
+  kit_set_back_colour(colour::black);
   int x = 0;
   switch (field) {
     case StatusField::Level:
-      gfx_set_text_align(align::start, align::centre);
+      kit_set_text_align(Align::start, Align::centre);
       x = side_panel.x1 + 10;
       std::snprintf(text_buffer, sizeof text_buffer, "%d", game.level);
       break;
     case StatusField::Score:
-      gfx_set_text_align(align::past_end, align::centre);
+      kit_set_text_align(Align::past_end, Align::centre);
       x = side_panel.x2 - 10;
       std::snprintf(text_buffer, sizeof text_buffer, "%d", game.score);
       break;
     case StatusField::Sonic:
-      gfx_set_text_align(align::centre, align::centre);
+      kit_set_text_align(Align::centre, Align::centre);
       x = side_panel.x1 + 50;
       // One digit keeps a space before it, so the count stays centred under its caption.
       std::snprintf(text_buffer, sizeof text_buffer, game.sonic_count <= 9 ? " %d" : "%d",
                     game.sonic_count);
       break;
   }
-  move_to(x, side_panel.y1 + status_text_dy);
-  gfx_out_text(text_buffer);
-  gfx_set_text_align(align::centre, align::centre);
-  gfx_select_font(font::rom_8x16, font::see_through);
-  gfx_set_back_color(colour::panel);
+  kit_move_to(x, side_panel.y1 + status_text_dy);
+  kit_out_text(text_buffer);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
+  kit_set_back_colour(colour::panel);
 }

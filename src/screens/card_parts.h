@@ -5,7 +5,7 @@
 // One stretch of a line of several colours.
 struct Piece {
   const char* text;
-  int16_t color;
+  int color;
 };
 
 // A sunken double row across the card at height y.
@@ -14,4 +14,4 @@ void draw_groove(int y);
 void draw_pieces(int x, int y, const Piece* pieces, int count);
 // A small picture given as rows of letters: each row left to right, one line per run of one
 // letter; color_of gives the letter's colour, or a negative value for pixels left alone.
-void draw_runs(int x, int y, const char* const* rows, int row_count, int16_t (*color_of)(char));
+void draw_runs(int x, int y, const char* const* rows, int row_count, int (*color_of)(char));

@@ -1,6 +1,7 @@
 // Opening a card over the board, and the frame that every card shares.
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "kit/gfx.h"
 #include "kit/poll.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
@@ -8,8 +9,8 @@
 #include "screens/cards.h"
 #include "screens/hof_screen.h"
 #include "screens/main_screen.h"
-#include "ui/draw.h"
 #include "ui/pointer.h"
+#include "ui/vocabulary.h"
 #include "ui/widgets.h"
 
 const char* const card_titles[card_count] = {
@@ -58,15 +59,15 @@ void draw_groove(int y) {
 
 void draw_pieces(int x, int y, const Piece* pieces, int count) {
   if (count <= 0) return;
-  gfx_set_color(pieces[0].color);
-  draw_text_at(x, y, pieces[0].text);
+  kit_set_colour(pieces[0].color);
+  kit_out_text_at(x, y, pieces[0].text);
   for (int i = 1; i < count; ++i) {
-    gfx_set_color(pieces[i].color);
-    gfx_out_text(pieces[i].text);
+    kit_set_colour(pieces[i].color);
+    kit_out_text(pieces[i].text);
   }
 }
 
-void draw_runs(int x, int y, const char* const* rows, int row_count, int16_t (*color_of)(char)) {
+void draw_runs(int x, int y, const char* const* rows, int row_count, int (*color_of)(char)) {
   for (int r = 0; r < row_count; ++r) {
     const char* row = rows[r];
     const int v = y + r;
@@ -74,10 +75,10 @@ void draw_runs(int x, int y, const char* const* rows, int row_count, int16_t (*c
     while (row[start] != '\0') {
       int end = start;
       while (row[end + 1] == row[start]) ++end;
-      const int16_t color = color_of(row[start]);
+      const int color = color_of(row[start]);
       if (color >= 0) {
-        gfx_set_color(color);
-        draw_line(x + start, v, x + end, v);
+        kit_set_colour(color);
+        kit_line(x + start, v, x + end, v);
       }
       start = end + 1;
     }
@@ -88,7 +89,7 @@ void open_card(Card card, int place) {
   const Rect f = board_frame;
   if (mouse_present != 0) mouse_hide();
   group_draw_button(command_group, card_button(card), Press::Down);
-  fill_box(f.x1, f.y1, f.x2 + 1, f.y2 + 1);
+  kit_rect(f.x1, f.y1, f.x2 + 1, f.y2 + 1, RectStyle::filled);
   if (game.icons_loaded) draw_corner_grindles(f);
   draw_card(card, place);
 
@@ -96,7 +97,7 @@ void open_card(Card card, int place) {
   if (mouse_present != 0) wait_for_release();
   discard_keys();
 
-  fill_box(f.x1, f.y1, f.x2, f.y2);
+  kit_rect(f.x1, f.y1, f.x2, f.y2, RectStyle::filled);
   // Only the card that closes a game leaves the board to the next level's set-up. A card
   // opened during a Shift-held repeat must bring the board back too, or the heaps that never
   // change again would stay hidden for the rest of the level.
@@ -109,13 +110,13 @@ void draw_card(Card card, int place) {
   const Rect& f = board_frame;
   const int cx = (f.x1 + f.x2) >> 1;
   const char* title = card_titles[static_cast<int>(card)];
-  gfx_select_font(font::rom_8x16, font::see_through);
-  gfx_set_text_align(align::centre, align::centre);
-  gfx_set_color(colour::panel);
-  draw_text_at(cx + 1, f.y1 + 18, title);
-  gfx_set_color(colour::yellow);
-  draw_text_at(cx, f.y1 + 16, title);
-  gfx_select_font(font::rom_8x14, font::see_through);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_set_colour(colour::panel);
+  kit_out_text_at(cx + 1, f.y1 + 18, title);
+  kit_set_colour(colour::yellow);
+  kit_out_text_at(cx, f.y1 + 16, title);
+  kit_select_font(TextFont::rom_8x14, Backing::see_through);
   draw_bevel(Rect{f.x1 + 1, f.y1 + 1, f.x2, f.y2}, 1, Bevel::Raised);
   draw_groove(f.y1 + 27);
   switch (card) {

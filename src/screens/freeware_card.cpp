@@ -6,20 +6,19 @@
 #include "screens/card_parts.h"
 #include "screens/cards.h"
 #include "screens/main_screen.h"
-#include "ui/draw.h"
 #include "ui/vocabulary.h"
 #include "ui/widgets.h"
 
 namespace {
 
-constexpr int16_t blue = colour::blue;
-constexpr int16_t green = colour::green;
-constexpr int16_t paper = colour::panel;
-constexpr int16_t field = colour::board;
-constexpr int16_t red = colour::red;
-constexpr int16_t brown = colour::brown;
-constexpr int16_t grey = colour::shadow;
-constexpr int16_t white = colour::white;
+constexpr int blue = colour::blue;
+constexpr int green = colour::green;
+constexpr int paper = colour::panel;
+constexpr int field = colour::board;
+constexpr int red = colour::red;
+constexpr int brown = colour::brown;
+constexpr int grey = colour::shadow;
+constexpr int white = colour::white;
 
 struct Line {
   int dy;
@@ -132,9 +131,9 @@ static_assert(rows_are(monogram, 25));
 static_assert(rows_are(to_mark, 11));
 static_assert(rows_are(stamp_picture, 25));
 
-int16_t ink(char c) { return c == 'X' ? grey : -1; }
+int ink(char c) { return c == 'X' ? grey : -1; }
 
-int16_t stamp_color(char c) {
+int stamp_color(char c) {
   switch (c) {
     case 'B':
       return brown;
@@ -165,15 +164,15 @@ void draw_freeware_card() {
   const int cx = (f.x1 + f.x2) >> 1;
   const int cy = (f.y1 + f.y2) >> 1;
 
-  gfx_set_text_align(align::start, align::centre);
-  gfx_select_font(font::rom_8x8, font::see_through);
-  gfx_set_color(white);
+  kit_set_text_align(Align::start, Align::centre);
+  kit_select_font(TextFont::rom_8x8, Backing::see_through);
+  kit_set_colour(white);
   draw_lines(f.x1 + 15, f.y1, note, count_of(note));
 
   const Rect q{cx - 205, cy - 20, cx + 205, cy + 200};
   const Rect p{q.x1 - 1, q.y1 - 1, q.x2 + 1, q.y2 + 1};
-  gfx_set_fill(fill::solid, paper, fill::opaque);
-  fill_box(q.x1, q.y1, q.x2, q.y2);
+  kit_set_fill(solid_fill, paper, Backing::opaque);
+  kit_rect(q.x1, q.y1, q.x2, q.y2, RectStyle::filled);
   draw_bevel(q, 1, Bevel::Sunken);
   draw_bevel(p, 1, Bevel::Raised);
   draw_postcard(p);
@@ -184,23 +183,23 @@ void draw_postcard(const Rect& p) {
   const int py = (p.y1 + p.y2) >> 1;
 
   draw_runs(px - 12, p.y1 + 14, monogram, count_of(monogram), ink);
-  gfx_set_color(grey);
-  draw_line(px, p.y1 + 29, px, p.y2 - 40);
+  kit_set_colour(grey);
+  kit_line(px, p.y1 + 29, px, p.y2 - 40);
 
-  gfx_select_font(font::rom_8x8, font::see_through);
-  draw_text_at(px - 24, p.y2 - 12, "Skran");
-  if (game.icons_loaded) blit_image(sheet_image, 0, 0, px - 8, p.y2 - 36, px + 8, p.y2 - 20);
+  kit_select_font(TextFont::rom_8x8, Backing::see_through);
+  kit_out_text_at(px - 24, p.y2 - 12, "Skran");
+  if (game.icons_loaded) kit_blit_image(sheet_image, 0, 0, px - 8, p.y2 - 36, px + 8, p.y2 - 20);
   draw_bevel(Rect{px - 9, p.y2 - 37, px + 9, p.y2 - 19}, 1, Bevel::Raised);
 
   draw_bevel(Rect{p.x2 - 71, p.y1 + 14, p.x2 - 23, p.y1 + 75}, 1, Bevel::Raised);
   draw_bevel(Rect{p.x2 - 70, p.y1 + 15, p.x2 - 24, p.y1 + 74}, 1, Bevel::Sunken);
-  gfx_set_fill(fill::solid, field, fill::opaque);
-  fill_box(p.x2 - 69, p.y1 + 16, p.x2 - 25, p.y1 + 73);
+  kit_set_fill(solid_fill, field, Backing::opaque);
+  kit_rect(p.x2 - 69, p.y1 + 16, p.x2 - 25, p.y1 + 73, RectStyle::filled);
   draw_stamp_picture(p.x2 - 55, p.y1 + 20);
 
-  gfx_set_color(grey);
-  gfx_set_text_align(align::start, align::centre);
-  draw_text_at(p.x2 - 64, p.y1 + 69, stamp_country);
+  kit_set_colour(grey);
+  kit_set_text_align(Align::start, Align::centre);
+  kit_out_text_at(p.x2 - 64, p.y1 + 69, stamp_country);
 
   struct AddressLine {
     int underline_dy;  // from py
@@ -213,20 +212,20 @@ void draw_postcard(const Rect& p) {
   };
   for (const AddressLine& a : address) {
     const int v = py + a.underline_dy;
-    draw_line(px + 11, v, p.x2 - 25, v);
-    draw_text_at(px + a.text_dx, v - 7, a.text);
+    kit_line(px + 11, v, p.x2 - 25, v);
+    kit_out_text_at(px + a.text_dx, v - 7, a.text);
   }
   draw_runs(px + 12, py - 2, to_mark, count_of(to_mark), ink);
 
-  gfx_set_color(red);
-  draw_text_at(p.x1 + 10, p.y1 + 15, "Grindleton, 1.4.1994");
-  gfx_set_color(white);
+  kit_set_colour(red);
+  kit_out_text_at(p.x1 + 10, p.y1 + 15, "Grindleton, 1.4.1994");
+  kit_set_colour(white);
   draw_lines(p.x1 + 10, p.y1, message, count_of(message));
-  gfx_set_color(red);
-  draw_text_at(p.x1 + 10, p.y1 + 200, "The Skrandel developers");
+  kit_set_colour(red);
+  kit_out_text_at(p.x1 + 10, p.y1 + 200, "The Skrandel developers");
 
-  gfx_set_text_align(align::centre, align::centre);
-  gfx_select_font(font::rom_8x16, font::see_through);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
 }
 
 void draw_stamp_picture(int x, int y) {

@@ -10,7 +10,6 @@
 #include "rules/state.h"
 #include "screens/main_screen.h"
 #include "system/local_time.h"
-#include "ui/draw.h"
 #include "ui/line_editor.h"
 #include "ui/palette_anim.h"
 #include "ui/tunes.h"
@@ -38,9 +37,9 @@ void format_date(int32_t seconds, char* out, size_t size) {
                 1900 + local.tm_year);
 }
 
-void piece(int16_t color, const char* text) {
-  gfx_set_color(color);
-  gfx_out_text(text);
+void piece(int color, const char* text) {
+  kit_set_colour(color);
+  kit_out_text(text);
 }
 
 constexpr int shown_entries = 10;
@@ -55,62 +54,62 @@ Tune fame_tune() { return static_cast<Tune>(static_cast<int>(Tune::Fame1) + rand
 namespace {
 
 void draw_motto(int left, int y1) {
-  gfx_set_text_align(align::start, align::centre);
-  gfx_set_color(colour::white);
-  gfx_select_font(font::rom_8x8, font::see_through);
-  draw_text_at(left + 90, y1 + 45, "\"For men may come and men may go,");
-  draw_text_at(left + 90, y1 + 55, " But I go on forever.\"");
-  gfx_set_color(colour::shadow);
-  draw_text_at(left + 120, y1 + 67, "- Alfred, Lord Tennyson, 1809-1892");
+  kit_set_text_align(Align::start, Align::centre);
+  kit_set_colour(colour::white);
+  kit_select_font(TextFont::rom_8x8, Backing::see_through);
+  kit_out_text_at(left + 90, y1 + 45, "\"For men may come and men may go,");
+  kit_out_text_at(left + 90, y1 + 55, " But I go on forever.\"");
+  kit_set_colour(colour::shadow);
+  kit_out_text_at(left + 120, y1 + 67, "- Alfred, Lord Tennyson, 1809-1892");
 }
 
 void draw_table(int left, int heading_y, int place) {
   const int x1 = board_frame.x1;
   char buffer[32];
-  gfx_select_font(font::rom_8x16, font::see_through);
-  gfx_set_color(colour::red);
-  draw_text_at(x1 + 10, heading_y, "Place");
-  draw_text_at(x1 + 80, heading_y, "Name");
-  draw_text_at(x1 + 340, heading_y, "Level");
-  draw_text_at(x1 + 400, heading_y, "Points");
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
+  kit_set_colour(colour::red);
+  kit_out_text_at(x1 + 10, heading_y, "Place");
+  kit_out_text_at(x1 + 80, heading_y, "Name");
+  kit_out_text_at(x1 + 340, heading_y, "Level");
+  kit_out_text_at(x1 + 400, heading_y, "Points");
 
-  gfx_set_color(colour::shadow);
+  kit_set_colour(colour::shadow);
   for (int i = 1; i <= shown_entries; ++i) {
     const HofEntry& entry = hof.entries[i - 1];
     if (i > 1 && entry.score == 0) break;
     const int row_y = heading_y + row_height * i;
-    gfx_set_color(i == place ? colour::white : colour::shadow);
-    gfx_set_text_align(align::start, align::centre);
+    kit_set_colour(i == place ? colour::white : colour::shadow);
+    kit_set_text_align(Align::start, Align::centre);
     std::snprintf(buffer, sizeof buffer, "%2d:", i);
-    draw_text_at(left, row_y, buffer);
-    draw_text_at(left + 55, row_y, entry.name);
-    gfx_set_text_align(align::past_end, align::centre);
+    kit_out_text_at(left, row_y, buffer);
+    kit_out_text_at(left + 55, row_y, entry.name);
+    kit_set_text_align(Align::past_end, Align::centre);
     std::snprintf(buffer, sizeof buffer, "%d", entry.level);
-    draw_text_at(left + 360, row_y, buffer);
+    kit_out_text_at(left + 360, row_y, buffer);
     std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(entry.score));
-    draw_text_at(left + 430, row_y, buffer);
+    kit_out_text_at(left + 430, row_y, buffer);
   }
 }
 
 void draw_figures(int left, int y1) {
   char buffer[128];
-  gfx_set_text_align(align::start, align::centre);
-  gfx_set_color(colour::red);
+  kit_set_text_align(Align::start, Align::centre);
+  kit_set_colour(colour::red);
   std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(hof.games_played));
-  draw_text_at(left, y1 + 380, buffer);
+  kit_out_text_at(left, y1 + 380, buffer);
   piece(colour::shadow, " games played since ");
   format_date(hof.created, buffer, sizeof buffer);
   piece(colour::shadow, buffer);
   piece(colour::shadow, ".");
 
-  gfx_set_color(colour::shadow);
-  draw_text_at(left, y1 + 395, "Average score is ");
+  kit_set_colour(colour::shadow);
+  kit_out_text_at(left, y1 + 395, "Average score is ");
   std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(hof.average_score));
   piece(colour::red, buffer);
   piece(colour::shadow, " points.");
 
-  gfx_set_color(colour::shadow);
-  draw_text_at(left, y1 + 410, "Average Highscore is ");
+  kit_set_colour(colour::shadow);
+  kit_out_text_at(left, y1 + 410, "Average Highscore is ");
   std::snprintf(buffer, sizeof buffer, "%.1f", hof_average_high_score());
   piece(colour::red, buffer);
   piece(colour::shadow, " points.");
@@ -124,8 +123,8 @@ void enter_name(int left, int row_y, HofEntry& entry) {
   if (entry.name[0] == '\0') {
     std::memset(entry.name, 0, sizeof entry.name);
     std::memcpy(entry.name, hof.last_name, strnlen(hof.last_name, name_max));
-    gfx_set_color(colour::white);
-    draw_text_at(left + 55, row_y, entry.name);
+    kit_set_colour(colour::white);
+    kit_out_text_at(left + 55, row_y, entry.name);
   } else {
     std::memset(hof.last_name, 0, sizeof hof.last_name);
     std::memcpy(hof.last_name, entry.name, strnlen(entry.name, name_max));
@@ -152,5 +151,5 @@ void hof_show(int place) {
     enter_name(left, heading_y + row_height * place, hof.entries[place - 1]);
     hof_write(static_cast<int16_t>(game.hof_section));  // saved now, not only at quit
   }
-  gfx_set_text_align(align::centre, align::centre);
+  kit_set_text_align(Align::centre, Align::centre);
 }

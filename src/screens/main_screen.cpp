@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "kit/pcx.h"
 #include "rules/state.h"
+#include "system/call_record.h"
 #include "ui/vocabulary.h"
 
 Rect board_frame = {14, 14, 482, 464};
@@ -31,70 +33,72 @@ const uint8_t fill_patterns[fill_pattern_count][8] = {
 namespace {
 
 const char* const credit_lines[2] = {"by the Skrandel", "developers 2026"};
-constexpr int reveal_effects = 12;
+// The fill slot that holds the backdrop's pattern, chosen anew for every main screen.
+constexpr int backdrop_fill = 11;
 
 // Engraved text: a dark copy at the point, the light face one pixel right and down.
 void draw_engraved(int x, int y, const char* text) {
-  gfx_set_color(colour::shadow);
-  draw_text_at(x, y, text);
-  gfx_set_color(colour::white);
-  draw_text_at(x + 1, y + 1, text);
+  kit_set_colour(colour::shadow);
+  kit_out_text_at(x, y, text);
+  kit_set_colour(colour::white);
+  kit_out_text_at(x + 1, y + 1, text);
 }
 
-void fill_rect(const Rect& r) { fill_box(r.x1, r.y1, r.x2, r.y2); }
+void fill_rect(const Rect& r) { kit_rect(r.x1, r.y1, r.x2, r.y2, RectStyle::filled); }
 
-void use_fill(int16_t pattern, int16_t color) { gfx_set_fill(pattern, color, fill::opaque); }
+void use_fill(int slot, int colour) { kit_set_fill(slot, colour, Backing::opaque); }
 
 // A shadow of the backdrop's pattern in dark grey, offset down and right of what it lies under.
 void draw_shadow(int x1, int y1, int x2, int y2) {
-  use_fill(fill::backdrop_pattern, colour::shadow);
-  fill_box(x1, y1, x2, y2);
-  use_fill(fill::solid, colour::panel);
+  use_fill(backdrop_fill, colour::shadow);
+  kit_rect(x1, y1, x2, y2, RectStyle::filled);
+  use_fill(solid_fill, colour::panel);
 }
 
 void draw_background() {
-  gfx_set_back_color(colour::black);
+  kit_set_back_colour(colour::black);
   uint8_t patterns[fill_pattern_count][8];
   std::memcpy(patterns, fill_patterns, sizeof patterns);
   const int p = random_below(fill_pattern_count);
-  gfx_define_fill_pattern(fill::backdrop_pattern, patterns[p]);
-  use_fill(fill::backdrop_pattern, colour::backdrop);
-  fill_box(0, 0, screen_width - 1, screen_height - 1);
-  use_fill(fill::solid, colour::panel);
-  gfx_set_text_align(align::start, align::centre);
-  gfx_select_font(font::rom_8x16, font::see_through);
+  kit_define_fill_pattern(backdrop_fill, patterns[p]);
+  use_fill(backdrop_fill, colour::backdrop);
+  kit_rect(0, 0, screen_width - 1, screen_height - 1, RectStyle::filled);
+  use_fill(solid_fill, colour::panel);
+  kit_set_text_align(Align::start, Align::centre);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
 }
 
 void draw_status_panel() {
   const int px1 = side_panel.x1, py1 = side_panel.y1, px2 = side_panel.x2;
   scratch_rect = {px1 - 4, py1 - 4, px2 + 4, 334};
   draw_shadow(scratch_rect.x1 + 10, scratch_rect.y1 + 9, scratch_rect.x2 + 6, scratch_rect.y2 + 5);
-  fill_box(scratch_rect.x1 + 2, scratch_rect.y1 + 2, scratch_rect.x2 - 2, scratch_rect.y2 - 2);
+  kit_rect(scratch_rect.x1 + 2, scratch_rect.y1 + 2, scratch_rect.x2 - 2, scratch_rect.y2 - 2,
+           RectStyle::filled);
   draw_bevel(scratch_rect, 2, Bevel::Raised);
 
-  use_fill(fill::solid, colour::panel);
-  gfx_set_color(colour::shadow);
+  use_fill(solid_fill, colour::panel);
+  kit_set_colour(colour::shadow);
   group_draw(command_group, 506, 130);
   group_draw(caption_group, 506, 205);
   group_draw(aid_group, 506, 230);
 
   // The status bar.
-  use_fill(fill::solid, colour::black);
-  fill_box(px1 + 3, py1 + 26, px2 - 3, py1 + 48);
+  use_fill(solid_fill, colour::black);
+  kit_rect(px1 + 3, py1 + 26, px2 - 3, py1 + 48, RectStyle::filled);
   scratch_rect = {px1 + 1, py1 + 24, px2 - 1, py1 + 50};
   draw_bevel(scratch_rect, 2, Bevel::Sunken);
 
-  gfx_set_text_align(align::start, align::centre);
-  gfx_select_font(font::rom_8x8, font::see_through);
+  kit_set_text_align(Align::start, Align::centre);
+  kit_select_font(TextFont::rom_8x8, Backing::see_through);
   draw_engraved(px1 + 2, py1 + 15, "Level");
-  gfx_set_text_align(align::centre, align::centre);
+  kit_set_text_align(Align::centre, Align::centre);
   draw_engraved(px1 + 50, py1 + 5, "Sonic");
-  gfx_set_text_align(align::past_end, align::centre);
+  kit_set_text_align(Align::past_end, Align::centre);
   draw_engraved(px2, py1 + 15, "Score");
 
   // The title block.
-  gfx_set_text_align(align::centre, align::centre);
-  gfx_select_font(font::rom_8x16, font::see_through);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
   const int tx = px1 + 59, ty = py1 + 62;
   draw_engraved(tx, ty, "Skrandel 1.3");
   scratch_rect = {px1 + 10, ty + 8, px2 - 10, ty + 9};
@@ -103,8 +107,8 @@ void draw_status_panel() {
   draw_engraved(tx, ty + 32, credit_lines[0]);
   draw_engraved(tx, ty + 44, credit_lines[1]);
 
-  gfx_set_text_align(align::start, align::centre);
-  use_fill(fill::solid, colour::panel);
+  kit_set_text_align(Align::start, Align::centre);
+  use_fill(solid_fill, colour::panel);
 }
 
 void draw_pad() {
@@ -112,23 +116,24 @@ void draw_pad() {
   group_draw_plain(pad_group, 506, 347);
   const Rect& pad = pad_group.bounds;
   scratch_rect = {pad.x1 - 4, pad.y1 - 4, pad.x2 + 4, pad.y2 + 4};
-  fill_box(scratch_rect.x1 + 2, scratch_rect.y1 + 2, scratch_rect.x2 - 2, scratch_rect.y2 - 2);
+  kit_rect(scratch_rect.x1 + 2, scratch_rect.y1 + 2, scratch_rect.x2 - 2, scratch_rect.y2 - 2,
+           RectStyle::filled);
   draw_bevel(scratch_rect, 2, Bevel::Raised);
 
   // The pad's picture, revealed with an effect chosen at random; without it the pad stays a
   // plain grey field.
-  if (gfx_load_pcx(0, "arrows.pcx", &sheet_image, 5) == 5) {
-    gfx_set_effect(to_kit(random_below(reveal_effects)));
-    gfx_show_image_effect(&sheet_image, 0, 0, 506, 347, 625, 466, 0);
-    gfx_free_image(&sheet_image);
+  if (kit_load_pcx("arrows.pcx", sheet_image) == PcxResult::loaded) {
+    kit_set_effect(static_cast<Effect>(random_below(effect_count)));
+    kit_show_image_effect(sheet_image, 0, 0, 506, 347, 625, 466);
+    kit_free_image(sheet_image);
   }
 }
 
 void draw_board_frame() {
   const Rect b = board_frame;
   draw_shadow(b.x1 + 3, b.y1 + 2, b.x2 + 13, b.y2 + 12);
-  fill_box(b.x1 - 5, b.y1 - 5, b.x2 + 5, b.y2 + 5);
-  use_fill(fill::solid, colour::board);
+  kit_rect(b.x1 - 5, b.y1 - 5, b.x2 + 5, b.y2 + 5, RectStyle::filled);
+  use_fill(solid_fill, colour::board);
   fill_rect(b);
   scratch_rect = {b.x1 - 8, b.y1 - 8, b.x2 + 8, b.y2 + 8};
   draw_bevel(scratch_rect, 3, Bevel::Raised);
@@ -139,6 +144,7 @@ void draw_board_frame() {
 }  // namespace
 
 void draw_main_screen() {
+  const RecordedCall recorded(__func__);
   draw_background();
   draw_status_panel();
   draw_pad();

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "kit/gfx.h"
-#include "ui/draw.h"
 #include "ui/widgets.h"
 
 extern Rect board_frame;  // (14, 14, 482, 464), then (14, 14, 481, 463) once drawn

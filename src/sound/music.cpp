@@ -41,11 +41,11 @@ struct Cursor {
   }
 };
 
-double style_share(int16_t style) {
+double style_share(MusicStyle style) {
   switch (style) {
-    case StyleLegato:
+    case MusicStyle::legato:
       return 1.0;
-    case StyleStaccato:
+    case MusicStyle::staccato:
       return 3.0 / 4.0;
     default:
       return 7.0 / 8.0;
@@ -58,7 +58,7 @@ double dotted_ms(Cursor& in, const MusicSettings& settings, long n) {
   while (in.peek() == '.') {
     in.take();
     length_ms *= 1.5;
-    if (length_ms > music_longest_note_ms) return -1;
+    if (length_ms > sound_longest_note_ms) return -1;
   }
   return length_ms;
 }
@@ -67,7 +67,7 @@ void add_note(std::vector<MusicNote>& notes, const MusicSettings& settings, int 
               double length_ms) {
   MusicNote out;
   if (note > 0) {
-    out.frequency_hz = music_note_hz(note);
+    out.frequency_hz = sound_note_hz(note);
     out.sound_ms = length_ms * style_share(settings.style);
   }
   out.silence_ms = length_ms - out.sound_ms;
@@ -131,8 +131,8 @@ void set_rate(MusicVoice& voice, int rate_hz) {
     voice.position_samples = static_cast<int64_t>(
         std::llround(static_cast<double>(voice.position_samples) * rate_hz / voice.rate_hz));
   voice.rate_hz = rate_hz;
-  design_high_pass(voice.high_pass, music_high_pass_hz, rate_hz);
-  design_low_pass(voice.low_pass, std::min(music_low_pass_hz, 0.45 * rate_hz), rate_hz);
+  design_high_pass(voice.high_pass, sound_high_pass_hz, rate_hz);
+  design_low_pass(voice.low_pass, std::min(sound_low_pass_hz, 0.45 * rate_hz), rate_hz);
   voice.cached_index = SIZE_MAX;
 }
 
@@ -160,9 +160,9 @@ void retire_finished(MusicVoice& voice) {
 
 }  // namespace
 
-double music_note_hz(int note) { return 440.0 * std::pow(2.0, (note - 46) / 12.0); }
+double sound_note_hz(int note) { return 440.0 * std::pow(2.0, (note - 46) / 12.0); }
 
-size_t music_parse(const char* text, MusicSettings& settings, std::vector<MusicNote>& notes) {
+size_t sound_parse_music(const char* text, MusicSettings& settings, std::vector<MusicNote>& notes) {
   if (text == nullptr) return 0;
   static constexpr int pitch_class[7] = {9, 11, 0, 2, 4, 5, 7};  // A .. G from C
   Cursor in{text, 0};
@@ -191,14 +191,14 @@ size_t music_parse(const char* text, MusicSettings& settings, std::vector<MusicN
         }
         long length = settings.length;
         if (in.peek() >= '0' && in.peek() <= '9' && !in.number_in(1, 64, length)) return good;
-        if (note < music_lowest_note || note > music_highest_note) return good;
+        if (note < sound_lowest_note || note > sound_highest_note) return good;
         double length_ms = dotted_ms(in, settings, length);
         if (length_ms < 0) return good;
         add_note(notes, settings, note, length_ms);
         break;
       }
       case 'N': {
-        if (!in.number_in(0, music_highest_note, value)) return good;
+        if (!in.number_in(0, sound_highest_note, value)) return good;
         double length_ms = dotted_ms(in, settings, settings.length);
         if (length_ms < 0) return good;
         add_note(notes, settings, static_cast<int>(value), length_ms);
@@ -214,32 +214,32 @@ size_t music_parse(const char* text, MusicSettings& settings, std::vector<MusicN
       }
       case 'O':
         if (!in.number_in(0, 6, value)) return good;
-        settings.octave = static_cast<int16_t>(value);
+        settings.octave = static_cast<int>(value);
         break;
       case '>':
-        settings.octave = static_cast<int16_t>(std::min(settings.octave + 1, 6));
+        settings.octave = std::min(settings.octave + 1, 6);
         break;
       case '<':
-        settings.octave = static_cast<int16_t>(std::max(settings.octave - 1, 0));
+        settings.octave = std::max(settings.octave - 1, 0);
         break;
       case 'L':
         if (!in.number_in(1, 64, value)) return good;
-        settings.length = static_cast<int16_t>(value);
+        settings.length = static_cast<int>(value);
         break;
       case 'T':
         if (!in.number_in(32, 255, value)) return good;
-        settings.tempo = static_cast<int16_t>(value);
+        settings.tempo = static_cast<int>(value);
         break;
       case 'M': {
         char mode = in.peek();
         if (mode == 0) return good;
         in.take();
         if (mode == 'N') {
-          settings.style = StyleNormal;
+          settings.style = MusicStyle::normal;
         } else if (mode == 'L') {
-          settings.style = StyleLegato;
+          settings.style = MusicStyle::legato;
         } else if (mode == 'S') {
-          settings.style = StyleStaccato;
+          settings.style = MusicStyle::staccato;
         } else if (mode == 'F') {
           settings.background = false;
         } else if (mode == 'B') {
@@ -256,7 +256,7 @@ size_t music_parse(const char* text, MusicSettings& settings, std::vector<MusicN
   }
 }
 
-void music_voice_queue(MusicVoice& voice, const MusicNote* notes, size_t count) {
+void sound_voice_queue(MusicVoice& voice, const MusicNote* notes, size_t count) {
   if (voice.next >= voice.timeline.size()) {
     voice.timeline.clear();
     voice.next = 0;
@@ -272,36 +272,36 @@ void music_voice_queue(MusicVoice& voice, const MusicNote* notes, size_t count) 
   voice.cached_index = SIZE_MAX;
 }
 
-void music_voice_stop(MusicVoice& voice) {
+void sound_voice_stop(MusicVoice& voice) {
   voice.timeline.clear();
   voice.next = 0;
   voice.position_samples = 0;
   voice.cached_index = SIZE_MAX;
 }
 
-int music_voice_notes_left(const MusicVoice& voice) {
+int sound_voice_notes_left(const MusicVoice& voice) {
   return static_cast<int>(voice.timeline.size() - voice.next);
 }
 
-double music_voice_ms_left(const MusicVoice& voice) {
+double sound_voice_ms_left(const MusicVoice& voice) {
   if (voice.next >= voice.timeline.size()) return 0;
   if (voice.rate_hz <= 0) return voice.timeline.back().end_ms;
   int64_t left = to_samples(voice.timeline.back().end_ms, voice.rate_hz) - voice.position_samples;
   return static_cast<double>(left) * 1000.0 / voice.rate_hz;
 }
 
-int64_t music_voice_total_samples(const MusicVoice& voice, int rate_hz) {
+int64_t sound_voice_total_samples(const MusicVoice& voice, int rate_hz) {
   return voice.timeline.empty() ? 0 : to_samples(voice.timeline.back().end_ms, rate_hz);
 }
 
-void music_voice_render(MusicVoice& voice, int16_t* samples, int count, int rate_hz) {
+void sound_voice_render(MusicVoice& voice, int16_t* samples, int count, int rate_hz) {
   if (count <= 0) return;
   if (rate_hz <= 0) {
     if (samples != nullptr) std::fill(samples, samples + count, int16_t{0});
     return;
   }
   set_rate(voice, rate_hz);
-  const double step = 1.0 / std::max(1.0, music_ramp_ms * rate_hz / 1000.0);
+  const double step = 1.0 / std::max(1.0, sound_ramp_ms * rate_hz / 1000.0);
   const double scale = voice.volume * 32767.0;
   for (int i = 0; i < count; ++i) {
     retire_finished(voice);

@@ -12,33 +12,33 @@ struct MusicNote {
   double silence_ms = 0;
 };
 
-enum MusicStyle : int16_t {
-  StyleNormal = 0,    // MN: sounds 7/8 of the length
-  StyleLegato = 1,    // ML: the whole length
-  StyleStaccato = 2,  // MS: 3/4
+enum class MusicStyle {
+  normal,    // MN: sounds 7/8 of the length
+  legato,    // ML: the whole length
+  staccato,  // MS: 3/4
 };
 
 // What carries over from one string to the next.
 struct MusicSettings {
-  int16_t octave = 4;   // 0 .. 6
-  int16_t length = 4;   // default note length 1/n of a whole note, 1 .. 64
-  int16_t tempo = 120;  // quarter notes a minute, 32 .. 255
-  int16_t style = StyleNormal;
+  int octave = 4;   // 0 .. 6
+  int length = 4;   // default note length 1/n of a whole note, 1 .. 64
+  int tempo = 120;  // quarter notes a minute, 32 .. 255
+  MusicStyle style = MusicStyle::normal;
   bool background = false;  // MB; MF holds the caller until the tune ends
 };
 
-constexpr int music_lowest_note = 1;    // N 1: C of octave 0
-constexpr int music_highest_note = 84;  // N 84: B of octave 6
-constexpr double music_longest_note_ms = 60000;
+constexpr int sound_lowest_note = 1;    // N 1: C of octave 0
+constexpr int sound_highest_note = 84;  // N 84: B of octave 6
+constexpr double sound_longest_note_ms = 60000;
 
 // Frequency of note n (1 .. 84) in equal temperament, A of octave 3 (n = 46) at 440 Hz.
-double music_note_hz(int note);
+double sound_note_hz(int note);
 
 // Appends the notes of text to notes and applies its settings. Parsing stops at the first
 // command that breaks the grammar (unknown letter, number missing or out of range, a note out
-// of the 84, a note longer than music_longest_note_ms); what came before stays. Returns the
+// of the 84, a note longer than sound_longest_note_ms); what came before stays. Returns the
 // offset of the first character not played: the text's length when all of it was good.
-size_t music_parse(const char* text, MusicSettings& settings, std::vector<MusicNote>& notes);
+size_t sound_parse_music(const char* text, MusicSettings& settings, std::vector<MusicNote>& notes);
 
 // --- the voice ---------------------------------------------------------------------------
 
@@ -78,17 +78,17 @@ struct MusicVoice {
   MusicBiquad high_pass, low_pass;
 };
 
-constexpr double music_ramp_ms = 1.5;  // fade at the edges of a sound, against clicks
-constexpr double music_high_pass_hz = 120;
-constexpr double music_low_pass_hz = 4500;
+constexpr double sound_ramp_ms = 1.5;  // fade at the edges of a sound, against clicks
+constexpr double sound_high_pass_hz = 120;
+constexpr double sound_low_pass_hz = 4500;
 
 // Appends notes; a voice that has finished its tune starts a new one at its next sample.
-void music_voice_queue(MusicVoice& voice, const MusicNote* notes, size_t count);
-// Empties the queue; the sound fades out within music_ramp_ms.
-void music_voice_stop(MusicVoice& voice);
-int music_voice_notes_left(const MusicVoice& voice);  // not finished, the sounding one included
-double music_voice_ms_left(const MusicVoice& voice);
+void sound_voice_queue(MusicVoice& voice, const MusicNote* notes, size_t count);
+// Empties the queue; the sound fades out within sound_ramp_ms.
+void sound_voice_stop(MusicVoice& voice);
+int sound_voice_notes_left(const MusicVoice& voice);  // not finished, the sounding one included
+double sound_voice_ms_left(const MusicVoice& voice);
 // Renders count samples at rate_hz (samples may be null to advance the time only).
-void music_voice_render(MusicVoice& voice, int16_t* samples, int count, int rate_hz);
+void sound_voice_render(MusicVoice& voice, int16_t* samples, int count, int rate_hz);
 // Samples that the whole queued tune lasts at rate_hz, from its start.
-int64_t music_voice_total_samples(const MusicVoice& voice, int rate_hz);
+int64_t sound_voice_total_samples(const MusicVoice& voice, int rate_hz);

@@ -10,6 +10,7 @@
 
 #include "kit/poll.h"
 #include "sound/music.h"
+#include "system/call_record.h"
 #include "system/host.h"
 
 namespace {
@@ -20,12 +21,6 @@ constexpr int silent_rate_hz = 48000;
 constexpr uint64_t stall_ms = 1000;
 // Waits re-check the queue at least this often (the device's clock is not the host's).
 constexpr uint64_t wait_slice_ms = 100;
-
-enum : int16_t {
-  snd_not_open = -1,
-  snd_bad_argument = -2,
-  snd_bad_music = -3,
-};
 
 std::mutex voice_lock;
 MusicVoice voice;  // guarded by voice_lock
@@ -39,9 +34,9 @@ int64_t silent_done_samples = 0;
 
 void render(int16_t* samples, int count, int rate_hz) {
   std::lock_guard<std::mutex> hold(voice_lock);
-  music_voice_render(voice, samples, count, rate_hz);
+  sound_voice_render(voice, samples, count, rate_hz);
   // Told under the lock, so that a tune queued meanwhile is never taken for silence.
-  if (music_voice_notes_left(voice) == 0) host_audio_drained();
+  if (sound_voice_notes_left(voice) == 0) host_audio_drained();
 }
 
 // Without a device, brings the voice up to the host clock.
@@ -49,9 +44,9 @@ void catch_up() {
   if (!opened || device_open) return;
   int64_t due = static_cast<int64_t>((kit_now_ms() - silent_start_ms) * silent_rate_hz / 1000);
   std::lock_guard<std::mutex> hold(voice_lock);
-  while (silent_done_samples < due && music_voice_notes_left(voice) > 0) {
+  while (silent_done_samples < due && sound_voice_notes_left(voice) > 0) {
     int chunk = static_cast<int>(std::min<int64_t>(due - silent_done_samples, 4096));
-    music_voice_render(voice, nullptr, chunk, silent_rate_hz);
+    sound_voice_render(voice, nullptr, chunk, silent_rate_hz);
     silent_done_samples += chunk;
   }
   silent_done_samples = due;
@@ -68,8 +63,8 @@ void wait_for_end() {
     uint64_t rendered = 0;
     {
       std::lock_guard<std::mutex> hold(voice_lock);
-      if (music_voice_notes_left(voice) == 0) return;
-      left_ms = music_voice_ms_left(voice);
+      if (sound_voice_notes_left(voice) == 0) return;
+      left_ms = sound_voice_ms_left(voice);
       rendered = voice.rendered_samples;
     }
     uint64_t now_ms = kit_now_ms();
@@ -79,7 +74,7 @@ void wait_for_end() {
       progress_ms = now_ms;
     } else if (device_open && now_ms - progress_ms >= stall_ms) {
       std::lock_guard<std::mutex> hold(voice_lock);
-      music_voice_stop(voice);
+      sound_voice_stop(voice);
       return;
     }
     uint64_t wait_ms =
@@ -90,9 +85,9 @@ void wait_for_end() {
 
 }  // namespace
 
-int16_t snd_open(int16_t device) {
-  (void)device;
-  if (opened) return 0;
+void sound_open() {
+  const RecordedCall recorded(__func__);
+  if (opened) return;
   {
     std::lock_guard<std::mutex> hold(voice_lock);
     voice = MusicVoice{};
@@ -104,60 +99,55 @@ int16_t snd_open(int16_t device) {
   silent_start_ms = kit_now_ms();
   silent_done_samples = 0;
   opened = true;
-  return 0;
 }
 
-int16_t snd_close(int16_t device) {
-  (void)device;
-  if (!opened) return 0;
-  snd_stop(1);
+void sound_close() {
+  const RecordedCall recorded(__func__);
+  if (!opened) return;
+  sound_stop();
   if (device_open) host_audio_close();
   device_open = false;
   opened = false;
-  return 0;
 }
 
-int16_t snd_stop(int16_t voice_number) {
-  if (voice_number != 1) return snd_bad_argument;
-  if (!opened) return snd_not_open;
+void sound_stop() {
+  if (!opened) return;
   std::lock_guard<std::mutex> hold(voice_lock);
-  music_voice_stop(voice);
-  return 0;
+  sound_voice_stop(voice);
 }
 
-int16_t snd_remaining(int16_t voice_number) {
-  if (voice_number != 1 || !opened) return -1;
+int sound_notes_left() {
+  if (!opened) return 0;
   catch_up();
   std::lock_guard<std::mutex> hold(voice_lock);
-  int left = music_voice_notes_left(voice);
-  return left > 0 ? static_cast<int16_t>(std::min(left, 32767)) : int16_t{-1};
+  return sound_voice_notes_left(voice);
 }
 
-void snd_reset_settings() { settings = MusicSettings{}; }
+void sound_reset_settings() { settings = MusicSettings{}; }
 
-int16_t snd_play_music(const char* music, int16_t times) {
-  if (!opened) return snd_not_open;
-  if (music == nullptr || times < 1) return snd_bad_argument;
+SoundResult sound_play(const char* music, int times) {
+  if (!opened) return SoundResult::not_open;
+  if (music == nullptr || times < 1) return SoundResult::bad_argument;
   wait_for_end();
 
   std::vector<MusicNote> notes;
-  int16_t result = 0;
-  for (int16_t i = 0; i < times; ++i) {
-    size_t played = music_parse(music, settings, notes);
+  SoundResult result = SoundResult::played;
+  for (int i = 0; i < times; ++i) {
+    size_t played = sound_parse_music(music, settings, notes);
     if (music[played] != 0) {
-      result = snd_bad_music;
+      result = SoundResult::bad_music;
       break;
     }
   }
   catch_up();
   {
     std::lock_guard<std::mutex> hold(voice_lock);
-    if (!device_open && music_voice_notes_left(voice) == 0) {
+    if (!device_open && sound_voice_notes_left(voice) == 0) {
       // A silent tune starts now, not when the last one would have ended.
       silent_start_ms = kit_now_ms();
       silent_done_samples = 0;
     }
-    music_voice_queue(voice, notes.data(), notes.size());
+    sound_voice_queue(voice, notes.data(), notes.size());
   }
   if (device_open) host_audio_wake();
   if (!settings.background) wait_for_end();

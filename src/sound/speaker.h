@@ -1,12 +1,20 @@
 // The PC speaker: a music-macro (BASIC PLAY) player rendered as a square wave.
 #pragma once
-#include <cstdint>
 
-int16_t snd_open(int16_t device);      // negative only when the player cannot be set up
-int16_t snd_close(int16_t device);     // stops any tune
-int16_t snd_stop(int16_t voice);       // silences at once and empties the queue
-int16_t snd_remaining(int16_t voice);  // notes still to play, negative when none
+enum class SoundResult {
+  played,
+  not_open,
+  bad_argument,  // no text, or fewer than one time
+  bad_music,     // the text breaks the grammar; what came before its first fault is queued
+};
+
+// Without an audio output the tunes keep their timing in silence, so opening cannot fail.
+void sound_open();
+void sound_close();  // stops any tune
+void sound_stop();   // silences at once and empties the queue
+int sound_notes_left();
 // Settings carry from one string to the next, as in PLAY; this puts them back to the language's
 // start settings (O4 L4 T120 MN MF) for the next string.
-void snd_reset_settings();
-int16_t snd_play_music(const char* music, int16_t times);
+void sound_reset_settings();
+// Plays the text times times over; in the foreground (MF) it returns when the tune has ended.
+SoundResult sound_play(const char* music, int times);

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "input/keyboard.h"
+#include "kit/gfx.h"
 #include "kit/poll.h"
-#include "ui/draw.h"
 #include "ui/keys.h"
 #include "ui/pointer.h"
+#include "ui/vocabulary.h"
 
 namespace {
 
@@ -25,29 +26,29 @@ constexpr int glyph_width = 7;  // what erasing one character clears beyond its 
 int cell_x(const Editor& e, int k) { return e.x + e.char_width * (k + 1); }
 
 // Insert: a bar before the character; overwrite: a box around it.
-void draw_cursor(const Editor& e, int16_t color) {
+void draw_cursor(const Editor& e, int color) {
   const int cx = e.x + e.char_width * e.index + e.char_width - 1;
   const int y = e.y;
-  gfx_set_color(color);
-  draw_line(cx, y - cursor_half_height, cx, y + cursor_half_height);
+  kit_set_colour(color);
+  kit_line(cx, y - cursor_half_height, cx, y + cursor_half_height);
   if (!e.insert) {
     const int right = cx + 8;
-    draw_line(cx, y - cursor_half_height - 1, right, y - cursor_half_height - 1);
-    draw_line(cx, y + cursor_half_height + 1, right, y + cursor_half_height + 1);
-    draw_line(right, y - cursor_half_height, right, y + cursor_half_height);
+    kit_line(cx, y - cursor_half_height - 1, right, y - cursor_half_height - 1);
+    kit_line(cx, y + cursor_half_height + 1, right, y + cursor_half_height + 1);
+    kit_line(right, y - cursor_half_height, right, y + cursor_half_height);
   }
 }
 void show_cursor(const Editor& e) { draw_cursor(e, colour::blue); }
 void hide_cursor(const Editor& e) { draw_cursor(e, colour::board); }
 
 void erase(const Editor& e, int from_x, int to_x) {
-  fill_box(from_x, e.y - cursor_half_height, to_x, e.y + cursor_half_height);
+  kit_rect(from_x, e.y - cursor_half_height, to_x, e.y + cursor_half_height, RectStyle::filled);
 }
 
 void draw_char(const Editor& e, int k) {
   const char one[2] = {e.work[k], '\0'};
-  gfx_set_color(colour::white);
-  draw_text_at(cell_x(e, k), e.y, one);
+  kit_set_colour(colour::white);
+  kit_out_text_at(cell_x(e, k), e.y, one);
 }
 
 void redraw_tail(const Editor& e, int from) {
@@ -176,9 +177,9 @@ void edit_line(int x, int y, char* text, int char_width, int max_len) {
   Editor e{x, y, char_width, max_len, work, length, length, true};
 
   show_cursor(e);
-  gfx_set_back_color(colour::board);
-  gfx_select_font(font::rom_8x16, font::opaque);
-  gfx_set_fill(fill::solid, colour::board, fill::opaque);
+  kit_set_back_colour(colour::board);
+  kit_select_font(TextFont::rom_8x16, Backing::opaque);
+  kit_set_fill(solid_fill, colour::board, Backing::opaque);
 
   // The key and button queries yield when nothing changes, so this loop does not spin.
   // A quit request ends the entry where it stands, keeping what was typed.
@@ -194,5 +195,5 @@ void edit_line(int x, int y, char* text, int char_width, int max_len) {
   hide_cursor(e);
   std::memcpy(text, e.work, static_cast<size_t>(e.length) + 1);
   std::free(work);
-  gfx_select_font(font::rom_8x16, font::see_through);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
 }

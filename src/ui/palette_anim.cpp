@@ -3,7 +3,7 @@
 #include "kit/gfx.h"
 #include "kit/timer.h"
 #include "rules/state.h"
-#include "ui/draw.h"
+#include "system/call_record.h"
 #include "ui/vocabulary.h"
 
 DriftState drift;
@@ -19,16 +19,16 @@ bool flash_installed = false;
 constexpr int lowest_component = 10;
 constexpr int highest_component = 53;
 
-void drift_component(int16_t& value, int16_t direction, bool moves, int step) {
-  if (moves) value = to_kit(direction != 0 ? value + step : value - step);
+void drift_component(int& value, int direction, bool moves, int step) {
+  if (moves) value = direction != 0 ? value + step : value - step;
 }
 
-void bounce(int16_t& value, int16_t& direction) {
+void bounce(int& value, int& direction) {
   if (value < lowest_component) {
-    direction = to_kit(~direction);
+    direction = ~direction;
     value = lowest_component;
   } else if (value > highest_component) {
-    direction = to_kit(~direction);
+    direction = ~direction;
     value = highest_component;
   }
 }
@@ -36,16 +36,17 @@ void bounce(int16_t& value, int16_t& direction) {
 }  // namespace
 
 void drift_start() {
+  const RecordedCall recorded(__func__);
   // Installing twice would chain the hook to itself.
   if (drift_installed) return;
-  gfx_get_palette_entry(colour::blue, &drift.red, &drift.green, &drift.blue);
-  gfx_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
+  kit_get_palette_entry(colour::blue, drift.red, drift.green, drift.blue);
+  kit_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
   drift.red_dir = 0;
   drift.green_dir = -1;
   drift.blue_dir = 0;
   drift.counter = 0;
-  drift_previous = timer_get_vector();
-  timer_set_vector(drift_tick);
+  drift_previous = kit_timer_vector();
+  kit_set_timer_vector(drift_tick);
   drift_installed = true;
 }
 
@@ -59,23 +60,24 @@ void drift_tick() {
     bounce(drift.red, drift.red_dir);
     bounce(drift.green, drift.green_dir);
     bounce(drift.blue, drift.blue_dir);
-    gfx_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
+    kit_set_palette_entry(colour::backdrop, drift.red, drift.green, drift.blue);
     drift.counter = 0;
   }
   if (drift_previous != nullptr) drift_previous();
 }
 
 void drift_stop() {
+  const RecordedCall recorded(__func__);
   if (!drift_installed) return;
-  timer_set_vector(drift_previous);
+  kit_set_timer_vector(drift_previous);
   drift_installed = false;
 }
 
 void flash_start() {
   if (flash_installed) return;
-  flash_previous = timer_get_vector();
-  gfx_set_palette_entry(colour::blue, 63, 63, 63);
-  timer_set_vector(flash_tick);
+  flash_previous = kit_timer_vector();
+  kit_set_palette_entry(colour::blue, 63, 63, 63);
+  kit_set_timer_vector(flash_tick);
   flash_installed = true;
 }
 
@@ -83,8 +85,8 @@ void flash_tick() {
   ++flash.counter;
   if (flash.counter & 4) {
     flash.level ^= 0x15;
-    const int16_t level = to_kit(flash.level);
-    gfx_set_palette_entry(colour::blue, level, level, level);
+    const int level = flash.level;
+    kit_set_palette_entry(colour::blue, level, level, level);
     flash.counter = 0;
   }
   if (flash_previous != nullptr) flash_previous();
@@ -92,8 +94,8 @@ void flash_tick() {
 
 void flash_stop() {
   if (flash_installed) {
-    timer_set_vector(flash_previous);
+    kit_set_timer_vector(flash_previous);
     flash_installed = false;
   }
-  gfx_set_palette_entry(colour::blue, 0, 0, 42);
+  kit_set_palette_entry(colour::blue, 0, 0, 42);
 }

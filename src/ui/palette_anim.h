@@ -1,11 +1,9 @@
 // The drift of colour 9 and the blink of colour 1, as hooks on the timer tick.
 #pragma once
-#include <cstdint>
-
 struct DriftState {
   int counter;
-  int16_t red, green, blue;
-  int16_t red_dir, green_dir, blue_dir;  // 0 falling, -1 rising
+  int red, green, blue;
+  int red_dir, green_dir, blue_dir;  // 0 falling, -1 rising
 };
 struct FlashState {
   int counter;  // 0 at load only

@@ -15,6 +15,6 @@ void tune_cue(Tune tune) {
   const int k = static_cast<int>(tune);
   if (k < 0 || k >= tune_count) return;
   if (game.quiet) return;
-  snd_reset_settings();  // a tune that names no octave must not take the last tune's
-  snd_play_music(tune_table[k], 1);
+  sound_reset_settings();  // a tune that names no octave must not take the last tune's
+  sound_play(tune_table[k], 1);
 }

@@ -1,10 +1,11 @@
+#include "ui/vocabulary.h"
 #include "ui/widgets.h"
 
 #include <cstring>
 
 #include "input/mouse.h"
 #include "kit/poll.h"
-#include "ui/draw.h"
+#include "kit/gfx.h"
 #include "ui/pointer.h"
 
 namespace {
@@ -44,18 +45,18 @@ void draw_hot_label(int x, int y, const char* label) {
   const char first[2] = {label[0], '\0'};
   const char* rest = label + 1;
 
-  gfx_set_color(colour::shadow);
-  move_to(x, y);
-  gfx_out_text(first);
-  move_by(2, 0);
-  if (rest[0] != '\0') gfx_out_text(rest);
+  kit_set_colour(colour::shadow);
+  kit_move_to(x, y);
+  kit_out_text(first);
+  kit_move_by(2, 0);
+  if (rest[0] != '\0') kit_out_text(rest);
 
-  move_to(x - 1, y - 3);
-  gfx_set_color(colour::light_red);
-  gfx_out_text(first);
-  move_by(3, 1);
-  gfx_set_color(colour::white);
-  if (rest[0] != '\0') gfx_out_text(rest);
+  kit_move_to(x - 1, y - 3);
+  kit_set_colour(colour::light_red);
+  kit_out_text(first);
+  kit_move_by(3, 1);
+  kit_set_colour(colour::white);
+  if (rest[0] != '\0') kit_out_text(rest);
 }
 
 // The button under the pointer.
@@ -73,30 +74,30 @@ ButtonGroup pad_group = {{-1, 0, 0, 0}, 3, 3, 40, 40, 0, pad_labels};
 
 void draw_bevel(const Rect& r, int width, Bevel bevel) {
   const bool raised = bevel == Bevel::Raised;
-  const int16_t light = raised ? colour::white : colour::shadow;
-  const int16_t dark = raised ? colour::shadow : colour::white;
-  const int16_t saved_color = gfx_get_color();
+  const int light = raised ? colour::white : colour::shadow;
+  const int dark = raised ? colour::shadow : colour::white;
+  const int saved_color = kit_colour();
   {
     const PointerHidden hidden;
     for (int i = 0; i < width; ++i) {
-      gfx_set_color(light);
-      move_to(r.x1 + i, r.y2 - i);
-      line_to(r.x1 + i, r.y1 + i);
-      line_to(r.x2 - i, r.y1 + i);
-      gfx_set_color(dark);
-      move_to(r.x2 - i, r.y1 + i + 1);
-      line_to(r.x2 - i, r.y2 - i);
-      line_to(r.x1 + i + 1, r.y2 - i);
+      kit_set_colour(light);
+      kit_move_to(r.x1 + i, r.y2 - i);
+      kit_line_to(r.x1 + i, r.y1 + i);
+      kit_line_to(r.x2 - i, r.y1 + i);
+      kit_set_colour(dark);
+      kit_move_to(r.x2 - i, r.y1 + i + 1);
+      kit_line_to(r.x2 - i, r.y2 - i);
+      kit_line_to(r.x1 + i + 1, r.y2 - i);
     }
   }
-  gfx_set_color(saved_color);
+  kit_set_colour(saved_color);
 }
 
 void group_draw(ButtonGroup& g, int x, int y) {
   lay_out(g, x, y);
-  fill_box(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2);
+  kit_rect(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2, RectStyle::filled);
   g.latched = 0;
-  gfx_set_text_align(align::start, align::centre);
+  kit_set_text_align(Align::start, Align::centre);
   for (int row = 0; row < g.rows; ++row) {
     for (int col = 0; col < g.columns; ++col) {
       const Rect cell = cell_rect(g, col, row);
@@ -107,44 +108,44 @@ void group_draw(ButtonGroup& g, int x, int y) {
       draw_hot_label(lx, ly, label);
     }
   }
-  gfx_set_color(colour::white);
-  gfx_set_text_align(align::start, align::centre);
+  kit_set_colour(colour::white);
+  kit_set_text_align(Align::start, Align::centre);
 }
 
 void group_draw_plain(ButtonGroup& g, int x, int y) {
   lay_out(g, x, y);
-  fill_box(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2);
-  gfx_set_text_align(align::centre, align::centre);
+  kit_rect(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2, RectStyle::filled);
+  kit_set_text_align(Align::centre, Align::centre);
   for (int row = 0; row < g.rows; ++row) {
     for (int col = 0; col < g.columns; ++col) {
       const Rect cell = cell_rect(g, col, row);
       draw_bevel(cell, 1, Bevel::Raised);
-      move_to(cell.x1 + (g.cell_width >> 1), cell.y1 + (g.cell_height >> 1));
+      kit_move_to(cell.x1 + (g.cell_width >> 1), cell.y1 + (g.cell_height >> 1));
       const char* label = g.labels[col + row * g.columns];
-      if (label[0] != '\0') gfx_out_text(label);
+      if (label[0] != '\0') kit_out_text(label);
     }
   }
-  gfx_set_text_align(align::start, align::centre);
+  kit_set_text_align(Align::start, Align::centre);
 }
 
 void group_draw_button(ButtonGroup& g, int index, Press press) {
   const bool down = press == Press::Down;
-  gfx_set_fill(fill::solid, down ? colour::pressed : colour::panel, fill::opaque);
-  gfx_set_text_align(align::start, align::centre);
+  kit_set_fill(solid_fill, down ? colour::pressed : colour::panel, Backing::opaque);
+  kit_set_text_align(Align::start, Align::centre);
   const Rect cell = cell_of_index(g, index);
   const char* label = g.labels[index];
   int x = 0, y = 0;
   label_point(g, cell, label, x, y);
-  move_to(x, y);
-  gfx_set_color(colour::shadow);
+  kit_move_to(x, y);
+  kit_set_colour(colour::shadow);
   {
     const PointerHidden hidden;
-    fill_box(cell.x1, cell.y1, cell.x2, cell.y2);
+    kit_rect(cell.x1, cell.y1, cell.x2, cell.y2, RectStyle::filled);
     draw_hot_label(x, y, label);
     draw_bevel(cell, 1, down ? Bevel::Sunken : Bevel::Raised);
   }
-  gfx_set_fill(fill::solid, colour::board, fill::opaque);
-  gfx_set_color(colour::white);
+  kit_set_fill(solid_fill, colour::board, Backing::opaque);
+  kit_set_colour(colour::white);
 }
 
 void group_set_latch(ButtonGroup& g, int index, bool on) {

@@ -136,7 +136,7 @@ void bot_step() {
   // A crash click waiting for the tune before it sits between the board change and the
   // count's update, so only a difference that lasts into the next step is a fault.
   const int on_board_now = grindles_on_board();
-  const bool scoring = game.mode == Mode::SonicBlast || snd_remaining(1) >= 0;
+  const bool scoring = game.mode == Mode::SonicBlast || sound_notes_left() > 0;
   if (game.level > 0 && !scoring && on_board_now != game.grindles_left) {
     if (soak.mismatch_steps++ > 0) {
       fail("Grindles on the board (" + std::to_string(on_board_now) +

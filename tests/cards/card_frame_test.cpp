@@ -25,7 +25,7 @@ TEST_P(CardFrame, TitleEdgeGrooveAndCorners) {
   const char* title = card_titles[card];
   const int w = 8 * static_cast<int>(std::strlen(title));
   const int left = 247 - w / 2;
-  const std::vector<bool> mask = text_mask(6, title);
+  const std::vector<bool> mask = text_mask(TextFont::rom_8x16, title);
   int title_pixels = 0;
   for (int y = 20; y <= 40; ++y) {
     for (int x = left - 2; x <= left + w + 2; ++x) {
@@ -148,7 +148,7 @@ TEST(AboutCard, CreditsCallItAGameInTheDosStyle) {
   prepare_screen(false);
   const Screen s = show_card(0, 0);
   for (const Expected& e : about_version_lines) {
-    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, 3, e.text, e.color, 3)) << e.text;
+    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, TextFont::rom_8x8, e.text, e.color, 3)) << e.text;
   }
 }
 
@@ -157,7 +157,7 @@ TEST(AboutCard, EveryLineInItsPlaceFontAndColour) {
   const Screen s = show_card(0, 0);
 
   for (const Expected& e : about_lines) {
-    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, 3, e.text, e.color, 3));
+    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, TextFont::rom_8x8, e.text, e.color, 3));
   }
   // The 44-character bonus line, x 24 to x 375, leaves the rest of its row empty.
   EXPECT_TRUE(plain(s, 376, 428, 480, 435, 3));
@@ -217,18 +217,18 @@ TEST_P(CardKitState, LeavesThePlayDefaults) {
   const int card = GetParam();
   prepare_screen(false);
   fill_board_area();
-  gfx_set_fill(0, 9, 0);
+  kit_set_fill(solid_fill, 9, Backing::opaque);
   draw_card(static_cast<Card>(card), 0);
-  EXPECT_EQ(gfx_get_color(), card == 0 ? 15 : 4);
+  EXPECT_EQ(kit_colour(), card == 0 ? 15 : 4);
   if (card == 2) {
-    gfx_rect(600, 470, 603, 473, 2);
+    kit_rect(600, 470, 603, 473, RectStyle::filled);
     EXPECT_TRUE(plain(capture(), 600, 470, 603, 473, 3));
   }
-  gfx_set_color(14);
-  gfx_move_to(300, 120);
-  gfx_out_text("H");
+  kit_set_colour(14);
+  kit_move_to(300, 120);
+  kit_out_text("H");
   const Screen s = capture();
-  EXPECT_TRUE(text_shown(s, 296, 112, 6, "H", 14));
+  EXPECT_TRUE(text_shown(s, 296, 112, TextFont::rom_8x16, "H", 14));
 }
 
 INSTANTIATE_TEST_SUITE_P(AboutAndPostcard, CardKitState, ::testing::Values(0, 2));

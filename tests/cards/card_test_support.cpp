@@ -23,38 +23,39 @@ constexpr uint8_t picture_colors[8] = {10, 11, 12, 13, 1, 2, 6, 5};
 
 }  // namespace
 
-int font_height(int16_t font) { return font == 2 ? 14 : font == 3 ? 8 : 16; }
+int font_height(TextFont font) {
+  return font == TextFont::rom_8x14 ? 14 : font == TextFont::rom_8x8 ? 8 : 16;
+}
 
-std::vector<bool> text_mask(int16_t font, const char* text) {
+std::vector<bool> text_mask(TextFont font, const char* text) {
   const int w = 8 * static_cast<int>(std::strlen(text));
   const int h = font_height(font);
   const Screen saved = capture();
-  const int16_t color = gfx_get_color();
-  gfx_set_fill(0, 0, 0);
-  gfx_rect(0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1), 2);
-  gfx_select_font(font, 1);
-  gfx_set_text_align(1, 1);
-  gfx_set_color(15);
-  gfx_move_to(0, 0);
-  gfx_out_text(text);
+  const int color = kit_colour();
+  kit_set_fill(solid_fill, 0, Backing::opaque);
+  kit_rect(0, 0, w - 1, h - 1, RectStyle::filled);
+  kit_select_font(font, Backing::see_through);
+  kit_set_text_align(Align::start, Align::start);
+  kit_set_colour(15);
+  kit_move_to(0, 0);
+  kit_out_text(text);
   std::vector<bool> mask(static_cast<size_t>(w * h));
   for (int j = 0; j < h; ++j) {
     for (int i = 0; i < w; ++i) {
-      mask[j * w + i] = gfx_pixel(static_cast<int16_t>(i), static_cast<int16_t>(j)) == 15;
-      const int16_t x = static_cast<int16_t>(i), y = static_cast<int16_t>(j);
-      gfx_set_color(saved.at(i, j));
-      gfx_line(x, y, x, y);
+      mask[j * w + i] = kit_pixel(i, j) == 15;
+      kit_set_colour(saved.at(i, j));
+      kit_line(i, j, i, j);
     }
   }
-  gfx_set_color(color);
-  gfx_set_fill(0, 3, 0);
-  gfx_set_text_align(2, 2);
-  gfx_select_font(6, 1);
+  kit_set_colour(color);
+  kit_set_fill(solid_fill, 3, Backing::opaque);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
   return mask;
 }
 
 Screen capture() {
-  const uint8_t* f = gfx_framebuffer();
+  const uint8_t* f = kit_framebuffer();
   return Screen{std::vector<uint8_t>(f, f + 640 * 480)};
 }
 
@@ -62,10 +63,10 @@ uint8_t icon_color(int sx, int sy) { return picture_colors[(sx / 17) + 4 * (sy /
 
 void prepare_screen(bool icons) {
   headless_reset();
-  ASSERT_GE(gfx_select_display(5), 0);
-  ASSERT_GE(gfx_set_mode(1), 0);
-  vga_identity_attributes();
-  vga_set_dac_block(program_palette, 0, 16);
+  ASSERT_TRUE(kit_open_display());
+  kit_set_mode(DisplayMode::graphics);
+  kit_identity_attributes();
+  kit_set_dac_block(program_palette, 0, 16);
   mouse_reset();
   if (mouse_present != 0) {
     mouse_set_x_range(0, 639);
@@ -88,14 +89,14 @@ void prepare_screen(bool icons) {
     }
     game.icons_loaded = 1;
   }
-  gfx_set_text_align(2, 2);
-  gfx_set_back_color(7);
-  gfx_set_fill(0, 3, 0);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_set_back_colour(7);
+  kit_set_fill(solid_fill, 3, Backing::opaque);
   hof_set_defaults(0);
 }
 
-::testing::AssertionResult text_shown(const Screen& s, int x, int y, int16_t font, const char* text,
-                                      int color, int background) {
+::testing::AssertionResult text_shown(const Screen& s, int x, int y, TextFont font,
+                                      const char* text, int color, int background) {
   const int w = 8 * static_cast<int>(std::strlen(text));
   const int h = font_height(font);
   const std::vector<bool> mask = text_mask(font, text);
@@ -126,9 +127,9 @@ void prepare_screen(bool icons) {
 }
 
 void fill_board_area() {
-  gfx_set_fill(0, 3, 0);
-  gfx_rect(static_cast<int16_t>(board_frame.x1), static_cast<int16_t>(board_frame.y1),
-           static_cast<int16_t>(board_frame.x2 + 1), static_cast<int16_t>(board_frame.y2 + 1), 2);
+  kit_set_fill(solid_fill, 3, Backing::opaque);
+  kit_rect(board_frame.x1, board_frame.y1, board_frame.x2 + 1, board_frame.y2 + 1,
+           RectStyle::filled);
 }
 
 Screen show_card(int16_t card, int16_t place) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/gfx.h"
+
 // A copy of the screen's colour indices at one moment.
 struct Screen {
   std::vector<uint8_t> pixels;
@@ -24,14 +26,14 @@ uint8_t icon_color(int sx, int sy);
 // The pixels of a text in a font (8 per character across, the font's height down), row by
 // row, as the kit draws it. The screen is put back afterwards; the kit is left with the play
 // defaults (centred 8x16 transparent text, solid fill in colour 3).
-std::vector<bool> text_mask(int16_t font, const char* text);
-int font_height(int16_t font);
+std::vector<bool> text_mask(TextFont font, const char* text);
+int font_height(TextFont font);
 
 // Checks that the text, drawn in the given font with its left edge at x and its top row at y,
 // shows in colour on the screen. With background >= 0, every other pixel of the text's cells
 // must be that colour.
-::testing::AssertionResult text_shown(const Screen& s, int x, int y, int16_t font, const char* text,
-                                      int color, int background = -1);
+::testing::AssertionResult text_shown(const Screen& s, int x, int y, TextFont font,
+                                      const char* text, int color, int background = -1);
 
 // Fills the board area with the card background, as open_card does before drawing a card.
 void fill_board_area();

@@ -110,9 +110,10 @@ const Expected message[] = {
 TEST(FreewareCard, TheNoteLineByLine) {
   prepare_screen(false);
   const Screen s = show_card(2, 0);
-  for (const Expected& e : note) EXPECT_TRUE(text_shown(s, e.x, e.y - 4, 3, e.text, e.color, 3));
+  for (const Expected& e : note)
+    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, TextFont::rom_8x8, e.text, e.color, 3));
   // The umlauts are the code page's 0x84, not plain letters.
-  EXPECT_FALSE(text_shown(s, 29 + 8 * 51, 80, 3, "a", 15, 3));
+  EXPECT_FALSE(text_shown(s, 29 + 8 * 51, 80, TextFont::rom_8x8, "a", 15, 3));
 }
 
 // Every pixel of the rectangle's outline: top and left in light, bottom and right in dark,
@@ -148,7 +149,7 @@ TEST_P(Postcard, PaperAndEverythingOnIt) {
   EXPECT_EQ(s.at(247, 400), 7);
 
   // "Skran" under it, and the Grindle's frame above that: a picture, or the paper.
-  EXPECT_TRUE(text_shown(s, 223, 423, 3, "Skran", 8, 7));
+  EXPECT_TRUE(text_shown(s, 223, 423, TextFont::rom_8x8, "Skran", 8, 7));
   expect_bevel(s, 238, 402, 256, 420, 15, 8);
   if (icons) {
     EXPECT_TRUE(picture_at(s, 239, 403, 0, 0));
@@ -182,7 +183,7 @@ TEST_P(Postcard, PaperAndEverythingOnIt) {
     EXPECT_EQ(s.at(257, v), 7) << v;
     EXPECT_EQ(s.at(429, v), 7) << v;
   }
-  EXPECT_TRUE(text_shown(s, 263, 305, 3, "Skrandel 1.3", 8, 7));
+  EXPECT_TRUE(text_shown(s, 263, 305, TextFont::rom_8x8, "Skrandel 1.3", 8, 7));
   for (const auto& [v, x0] : {std::pair{336, 276}, {356, 263}, {376, 263}, {396, 263}}) {
     int ink = 0;
     for (int y = v - 11; y <= v - 4; ++y) {
@@ -238,7 +239,7 @@ TEST_P(Postcard, PaperAndEverythingOnIt) {
   }
 
   for (const Expected& e : message) {
-    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, 3, e.text, e.color, 7));
+    EXPECT_TRUE(text_shown(s, e.x, e.y - 4, TextFont::rom_8x8, e.text, e.color, 7));
   }
 }
 
@@ -247,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutIcons, Postcard, ::testing::Bool());
 // Only the picture's own pixels are drawn; the rest keeps whatever lies beneath.
 TEST(StampPicture, PixelForPixelOverAnyBackground) {
   prepare_screen(false);
-  gfx_set_fill(0, 0, 0);
-  gfx_rect(100, 100, 140, 160, 2);
+  kit_set_fill(solid_fill, 0, Backing::opaque);
+  kit_rect(100, 100, 140, 160, RectStyle::filled);
   draw_stamp_picture(107, 103);
   const Screen s = capture();
   for (int y = 100; y <= 160; ++y) {

@@ -147,7 +147,7 @@ TEST(BestCardAfterAGame, WipesTheBoardForTheNextLevel) {
   draw_cell_observer = nullptr;
   const Screen after = capture();
 
-  EXPECT_TRUE(text_shown(shown, 247 - 4 * 31, 22, 6, card_titles[1], 14));
+  EXPECT_TRUE(text_shown(shown, 247 - 4 * 31, 22, TextFont::rom_8x16, card_titles[1], 14));
   EXPECT_TRUE(plain(after, 14, 14, 482, 464, 3));
   EXPECT_EQ(squares_drawn(), 0);
 
@@ -238,7 +238,8 @@ TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
   ASSERT_EQ(game.mode, Mode::Quit);
 
   const char* title = card_titles[c.card];
-  EXPECT_TRUE(text_shown(shown, 247 - 4 * static_cast<int>(std::strlen(title)), 22, 6, title, 14));
+  EXPECT_TRUE(text_shown(shown, 247 - 4 * static_cast<int>(std::strlen(title)), 22,
+                         TextFont::rom_8x16, title, 14));
   EXPECT_EQ(face_of_command_button(shown, 2 * c.card), 5);
   EXPECT_EQ(face_of_command_button(after, 2 * c.card), 7);
 

@@ -209,9 +209,9 @@ TEST(Caught, NextTurnAfterTheApproach) {
   place_board(8, 8, {"..G..", ".....", "..@.."});
   ASSERT_EQ(advance_grindles(), 0);
 
-  int16_t tune_notes_while_waiting = 0;
+  int tune_notes_while_waiting = -1;
   headless_call(0, [] {});  // marks the moment the sequence starts waiting
-  headless_call(200, [&] { tune_notes_while_waiting = snd_remaining(1); });
+  headless_call(200, [&] { tune_notes_while_waiting = sound_notes_left(); });
   headless_key(100, ' ');
   headless_call(10000, [] {});  // keeps the script from running out
   record_draws();
@@ -221,7 +221,7 @@ TEST(Caught, NextTurnAfterTheApproach) {
   EXPECT_EQ(drawn_text(), "10,10 Z");
   EXPECT_EQ(board_window(8, 8, 5, 3), (std::vector<std::string>{".....", "..G..", "..@.."}));
   EXPECT_GT(tune_notes_while_waiting, 0);
-  EXPECT_LT(snd_remaining(1), 0) << "the answer cuts the tune short";
+  EXPECT_EQ(sound_notes_left(), 0) << "the answer cuts the tune short";
   EXPECT_GE(headless_now_ms() - start_ms, 300u);
   EXPECT_EQ(kbd_key_waiting(), 0) << "the answering key is thrown away";
 }
@@ -277,14 +277,14 @@ TEST(Caught, QuietPlaysNothingButStillWaits) {
   start_program();
   game.quiet = 1;
   place_board(8, 8, {"..@..", "...G."});
-  int16_t tune_notes_while_waiting = 0;
+  int tune_notes_while_waiting = -1;
   headless_call(0, [] {});
-  headless_call(200, [&] { tune_notes_while_waiting = snd_remaining(1); });
+  headless_call(200, [&] { tune_notes_while_waiting = sound_notes_left(); });
   headless_key(300, 13);
   headless_call(10000, [] {});
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(advance_grindles(), 1);
-  EXPECT_LT(tune_notes_while_waiting, 0);
+  EXPECT_EQ(tune_notes_while_waiting, 0);
   EXPECT_GE(headless_now_ms() - start_ms, 500u);
   EXPECT_EQ(game.mode, Mode::GameOver);
 }
@@ -322,9 +322,9 @@ TEST(ScoreKills, PointsByMode) {
     game.score = c.before;
     game.grindles_left = 9000;
     // Black over the score's digits; only a redraw brings yellow back.
-    gfx_set_fill(0, 0, 0);
-    gfx_rect(560, 38, 622, 58, 2);
-    gfx_set_fill(0, 3, 0);
+    kit_set_fill(solid_fill, 0, Backing::opaque);
+    kit_rect(560, 38, 622, 58, RectStyle::filled);
+    kit_set_fill(solid_fill, 3, Backing::opaque);
     const int clicks = crash_clicks_during([&] { score_kills(c.k); });
     EXPECT_EQ(game.score, c.after) << "mode " << static_cast<int>(c.mode) << " k " << c.k;
     EXPECT_EQ(game.grindles_left, 9000 - c.k);
@@ -332,7 +332,7 @@ TEST(ScoreKills, PointsByMode) {
     EXPECT_EQ(game.mode, c.mode);
     int yellow = 0;
     for (int16_t x = 560; x <= 622; ++x) {
-      for (int16_t y = 38; y <= 58; ++y) yellow += gfx_pixel(x, y) == 14;
+      for (int16_t y = 38; y <= 58; ++y) yellow += kit_pixel(x, y) == 14;
     }
     EXPECT_GT(yellow, 0) << "the score is redrawn, mode " << static_cast<int>(c.mode);
   }

@@ -126,19 +126,16 @@ void start_program() {
 }
 
 int crash_clicks_during(const std::function<void()>& action) {
-  snd_stop(1);
+  sound_stop();
   const uint64_t start_ms = headless_now_ms();
   action();
-  if (snd_remaining(1) < 0) return 0;
+  if (sound_notes_left() == 0) return 0;
   const double waited_ms = static_cast<double>(headless_now_ms() - start_ms);
   return 1 + static_cast<int>(std::lround(waited_ms / click_ms));
 }
 
-uint8_t aid_button_face(int16_t index) {
-  return gfx_pixel(506 + 3, static_cast<int16_t>(230 + 25 * index + 3));
-}
+uint8_t aid_button_face(int16_t index) { return kit_pixel(506 + 3, 230 + 25 * index + 3); }
 
 uint8_t command_button_face(int16_t index) {
-  return gfx_pixel(static_cast<int16_t>(506 + 60 * (index % 2) + 3),
-                   static_cast<int16_t>(130 + 25 * (index / 2) + 3));
+  return kit_pixel(506 + 60 * (index % 2) + 3, 130 + 25 * (index / 2) + 3);
 }

@@ -87,7 +87,7 @@ TEST(WholeGame, LevelsClearedWithAndWithoutATeleport) {
 TEST(WholeGame, CaughtWithQuietOn) {
   prepare();
   std::optional<Snapshot> waiting, next_game;
-  int16_t tune_while_waiting = 0;
+  int tune_while_waiting = -1;
   uint8_t quiet_face = 0;
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
@@ -101,7 +101,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
   headless_key(turn_ms, ' ');
   headless_call(turn_ms, [&] {
     waiting = snapshot();
-    tune_while_waiting = snd_remaining(1);
+    tune_while_waiting = sound_notes_left();
   });
   headless_key(turn_ms, ' ');
   headless_call(new_level_ms, [&] {
@@ -113,7 +113,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
   ASSERT_TRUE(waiting && next_game);
   EXPECT_EQ(waiting->mode, Mode::GameOver);
   EXPECT_EQ(waiting->level, 1);
-  EXPECT_LT(tune_while_waiting, 0) << "nothing plays while quiet";
+  EXPECT_EQ(tune_while_waiting, 0) << "nothing plays while quiet";
   ASSERT_FALSE(drawn_squares().empty());
   EXPECT_EQ(drawn_text().substr(0, 8), "10,8 Z  ") << "the caught player is drawn first";
   EXPECT_EQ(next_game->level, 1);
@@ -131,7 +131,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
 TEST(WholeGame, CaughtWithPointsPlaysTheTuneAndRecordsTheGame) {
   prepare();
   std::optional<Snapshot> next_game;
-  int16_t tune_while_waiting = 0;
+  int tune_while_waiting = -1;
   uint8_t best_face = 0;
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
@@ -142,7 +142,7 @@ TEST(WholeGame, CaughtWithPointsPlaysTheTuneAndRecordsTheGame) {
     games_before = hof.games_played;
   });
   headless_key(turn_ms, ' ');
-  headless_call(turn_ms, [&] { tune_while_waiting = snd_remaining(1); });
+  headless_call(turn_ms, [&] { tune_while_waiting = sound_notes_left(); });
   headless_key(turn_ms, ' ');  // the answer
   headless_call(turn_ms, [&] { best_face = command_button_face(2); });
   headless_key(turn_ms, 13);   // the name as it stands

@@ -39,7 +39,7 @@ TEST(StartLevel, TheFirstLevelOfAGame) {
   auto yellow_in = [](int16_t x1, int16_t x2) {
     int n = 0;
     for (int16_t x = x1; x <= x2; ++x) {
-      for (int16_t y = 40; y <= 56; ++y) n += gfx_pixel(x, y) == 14;
+      for (int16_t y = 40; y <= 56; ++y) n += kit_pixel(x, y) == 14;
     }
     return n;
   };
@@ -144,7 +144,7 @@ TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
 bool status_bar_black() {
   for (int16_t x = 509; x <= 622; ++x) {
     for (int16_t y = 36; y <= 58; ++y) {
-      if (gfx_pixel(x, y) != 0) return false;
+      if (kit_pixel(x, y) != 0) return false;
     }
   }
   return true;
@@ -160,8 +160,8 @@ TEST(EndGame, WithoutPointsNothingIsRecordedAndTheNumbersAreCleared) {
   end_game();
   EXPECT_EQ(hof.games_played, games);
   EXPECT_TRUE(status_bar_black());
-  gfx_rect(0, 0, 0, 0, 2);
-  EXPECT_EQ(gfx_pixel(0, 0), 7) << "the fill is left solid grey";
+  kit_rect(0, 0, 0, 0, RectStyle::filled);
+  EXPECT_EQ(kit_pixel(0, 0), 7) << "the fill is left solid grey";
 }
 
 TEST(EndGame, QuittingRecordsNothingAndLeavesTheNumbers) {

@@ -53,7 +53,7 @@ uint8_t glyph_row(int height, uint8_t c, int row) {
         const int px = left + 8 * k + col;
         if (px == skip_x) continue;
         const int want = (bits & (0x80 >> col)) ? colour : 3;
-        const int got = gfx_pixel(static_cast<int16_t>(px), static_cast<int16_t>(top + row));
+        const int got = kit_pixel(px, top + row);
         if (got != want) {
           return ::testing::AssertionFailure()
                  << "\"" << text << "\" at (" << x << ", " << y << "): pixel (" << px << ", "
@@ -68,7 +68,7 @@ uint8_t glyph_row(int height, uint8_t c, int row) {
 ::testing::AssertionResult plain(int x1, int y1, int x2, int y2, int colour = 3) {
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
-      const int got = gfx_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      const int got = kit_pixel(x, y);
       if (got != colour) {
         return ::testing::AssertionFailure()
                << "pixel (" << x << ", " << y << ") is " << got << ", expected " << colour;
@@ -79,17 +79,17 @@ uint8_t glyph_row(int height, uint8_t c, int row) {
 }
 
 std::array<int, 3> entry(int16_t index) {
-  const uint8_t* c = gfx_palette()[index];
+  const uint8_t* c = kit_palette()[index];
   return {c[0], c[1], c[2]};
 }
 
 // What open_card and draw_card leave before they hand over to hof_show.
 void clear_card() {
-  gfx_set_fill(0, 3, 0);
-  gfx_rect(14, 14, 482, 464, 2);
-  gfx_select_font(2, 1);
-  gfx_set_text_align(2, 2);
-  gfx_set_back_color(7);
+  kit_set_fill(solid_fill, 3, Backing::opaque);
+  kit_rect(14, 14, 482, 464, RectStyle::filled);
+  kit_select_font(TextFont::rom_8x14, Backing::see_through);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_set_back_colour(7);
 }
 
 class HofScreen : public ::testing::Test {
@@ -99,11 +99,11 @@ class HofScreen : public ::testing::Test {
     tzset();
     headless_reset();
     headless_set_calendar_seconds(created);
-    ASSERT_GE(gfx_select_display(5), 0);
-    ASSERT_GE(gfx_set_mode(1), 0);
-    snd_open(0);
-    vga_identity_attributes();
-    vga_set_dac_block(program_palette, 0, 16);
+    ASSERT_TRUE(kit_open_display());
+    kit_set_mode(DisplayMode::graphics);
+    sound_open();
+    kit_identity_attributes();
+    kit_set_dac_block(program_palette, 0, 16);
     mouse_reset();
     board_frame = Rect{14, 14, 481, 463};
     clear_card();
@@ -135,7 +135,7 @@ class HofScreen : public ::testing::Test {
 };
 
 TEST_F(HofScreen, FreshTableFromTheSidePanel) {
-  const TickHandler vector_before = timer_get_vector();
+  const TickHandler vector_before = kit_timer_vector();
   game.seed = 1;
   hof_show(0);
 
@@ -171,12 +171,12 @@ TEST_F(HofScreen, FreshTableFromTheSidePanel) {
   EXPECT_TRUE(shows(226, 424, " points.", 8));
 
   // No entry: no blinking and no editor.
-  EXPECT_EQ(timer_get_vector(), vector_before);
+  EXPECT_EQ(kit_timer_vector(), vector_before);
   EXPECT_EQ(entry(1), (std::array<int, 3>{0, 0, 42}));
   EXPECT_FALSE(kit_quit_requested());
   // The tune is chosen by one draw from the game's generator.
   EXPECT_EQ(game.seed, 1u * 1103515245u + 12345u);
-  EXPECT_GT(snd_remaining(1), 0);
+  EXPECT_GT(sound_notes_left(), 0);
 }
 
 TEST_F(HofScreen, StatisticsAfterThreeGames) {
@@ -195,7 +195,7 @@ TEST_F(HofScreen, StatisticsAfterThreeGames) {
 
 TEST_F(HofScreen, NewEntryAtPlaceTwoIsWhiteWithTheCursorAfterTheName) {
   enter_second();
-  const TickHandler vector_before = timer_get_vector();
+  const TickHandler vector_before = kit_timer_vector();
   bool checked = false;
   headless_call(100, [&] {
     checked = true;
@@ -211,7 +211,7 @@ TEST_F(HofScreen, NewEntryAtPlaceTwoIsWhiteWithTheCursorAfterTheName) {
     EXPECT_TRUE(plain(113, 145, 120, 163, 3));
     const auto c = entry(1);
     EXPECT_TRUE(c[0] == c[1] && c[1] == c[2] && (c[0] == 63 || c[0] == 42)) << c[0];
-    EXPECT_NE(timer_get_vector(), vector_before);  // the blink is hooked in
+    EXPECT_NE(kit_timer_vector(), vector_before);  // the blink is hooked in
   });
   script({});
   hof_show(2);
@@ -222,7 +222,7 @@ TEST_F(HofScreen, NewEntryAtPlaceTwoIsWhiteWithTheCursorAfterTheName) {
   EXPECT_TRUE(shows(89, 154, "Zed", 15));
   EXPECT_TRUE(plain(112, 144, 121, 145, 3));  // the cursor is gone
   EXPECT_EQ(entry(1), (std::array<int, 3>{0, 0, 42}));
-  EXPECT_EQ(timer_get_vector(), vector_before);
+  EXPECT_EQ(kit_timer_vector(), vector_before);
 }
 
 struct EditCase {
@@ -335,12 +335,12 @@ TEST_F(HofScreen, ThirtyCharacterNameRefusesMoreInBothModes) {
 
 TEST_F(HofScreen, ClickFinishesWhenTheButtonIsReleased) {
   enter_second();
-  const TickHandler vector_before = timer_get_vector();
+  const TickHandler vector_before = kit_timer_vector();
   bool still_editing = false;
   headless_key(20, 'k');
   headless_mouse_move(20, 300, 300);
   headless_mouse_button(20, true);
-  headless_call(100, [&] { still_editing = timer_get_vector() != vector_before; });
+  headless_call(100, [&] { still_editing = kit_timer_vector() != vector_before; });
   headless_mouse_button(20, false);
   headless_key(20, 'z');
   hof_show(2);
@@ -377,7 +377,7 @@ TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
 
   // The next game in this run starts with that name, the cursor after it. (Each screen
   // starts a tune, and a tune waits for the one before; stopping it keeps the script's timing.)
-  snd_stop(1);
+  sound_stop();
   clear_card();
   ASSERT_EQ(hof_insert(4, 900), 1);
   bool checked = false;
@@ -397,7 +397,7 @@ TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
   hof_open_in_folder();
   hof_read(0);
   EXPECT_STREQ(hof.last_name, "Neo");
-  snd_stop(1);
+  sound_stop();
   clear_card();
   ASSERT_EQ(hof_insert(1, 50), 3);
   checked = false;

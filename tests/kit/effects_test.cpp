@@ -25,7 +25,7 @@ TEST(KitEffects, EveryPlanRevealsEachBlockOnceInAboutASecond) {
   const std::pair<int, int> grids[] = {{15, 15}, {1, 1}, {3, 1}, {1, 4}, {9, 5}, {2, 2}, {80, 60}};
   for (int effect = 0; effect < effect_count; ++effect) {
     for (auto [columns, rows] : grids) {
-      const EffectPlan plan = effect_plan(effect, columns, rows);
+      const EffectPlan plan = kit_effect_plan(static_cast<Effect>(effect), columns, rows);
       SCOPED_TRACE(::testing::Message()
                    << "effect " << effect << " grid " << columns << "x" << rows);
       std::vector<int> order = flatten(plan);
@@ -45,7 +45,7 @@ TEST(KitEffects, TwelveDifferentOrders) {
   for (auto [columns, rows] : {std::pair{15, 15}, {9, 5}, {4, 3}}) {
     std::set<std::vector<int>> orders;
     for (int effect = 0; effect < effect_count; ++effect) {
-      orders.insert(flatten(effect_plan(effect, columns, rows)));
+      orders.insert(flatten(kit_effect_plan(static_cast<Effect>(effect), columns, rows)));
     }
     EXPECT_EQ(orders.size(), static_cast<size_t>(effect_count)) << columns << "x" << rows;
   }
@@ -56,33 +56,34 @@ TEST(KitEffects, EachOrderStartsWhereItsNameSays) {
   auto column = [](int block) { return block % columns; };
   auto row = [](int block) { return block / columns; };
   struct Start {
-    int effect;
+    Effect effect;
     bool (*fits)(int column, int row);
   };
   const Start starts[] = {
-      {0, [](int, int r) { return r % 4 == 0; }},                  // Blind: the first slats
-      {1, [](int c, int) { return c == 0 || c == columns - 1; }},  // Crush: both sides
-      {2, [](int c, int r) { return c + r <= 3; }},                // Diagonal: top left
-      {4, [](int c, int r) { return std::abs(c - 7) <= 1 && std::abs(r - 7) <= 1; }},  // Explode
-      {6, [](int, int r) { return r == rows - 1; }},        // Sand: the bottom
-      {7, [](int, int r) { return r == 0; }},               // Slide: the top row
-      {8, [](int, int r) { return r == 0; }},               // Spiral: along the top
-      {9, [](int, int r) { return r == 7; }},               // Split: the middle row
-      {10, [](int c, int r) { return (c + r) % 2 == 0; }},  // Weave: one colour
-      {11, [](int c, int) { return c == 0; }},              // Wipe: the left column
+      {Effect::blind, [](int, int r) { return r % 4 == 0; }},                  // the first slats
+      {Effect::crush, [](int c, int) { return c == 0 || c == columns - 1; }},  // both sides
+      {Effect::diagonal, [](int c, int r) { return c + r <= 3; }},             // top left
+      {Effect::explode, [](int c, int r) { return std::abs(c - 7) <= 1 && std::abs(r - 7) <= 1; }},
+      {Effect::sand, [](int, int r) { return r == rows - 1; }},        // the bottom
+      {Effect::slide, [](int, int r) { return r == 0; }},              // the top row
+      {Effect::spiral, [](int, int r) { return r == 0; }},             // along the top
+      {Effect::split, [](int, int r) { return r == 7; }},              // the middle row
+      {Effect::weave, [](int c, int r) { return (c + r) % 2 == 0; }},  // one colour
+      {Effect::wipe, [](int c, int) { return c == 0; }},               // the left column
   };
   for (const Start& start : starts) {
-    const EffectPlan plan = effect_plan(start.effect, columns, rows);
+    const EffectPlan plan = kit_effect_plan(start.effect, columns, rows);
     for (int block : plan.batches.front()) {
       EXPECT_TRUE(start.fits(column(block), row(block)))
-          << "effect " << start.effect << " block " << column(block) << "," << row(block);
+          << "effect " << static_cast<int>(start.effect) << " block " << column(block) << ","
+          << row(block);
     }
   }
   // Spiral: the last block is the centre; Diagonal: the bottom right corner.
-  EXPECT_EQ(flatten(effect_plan(8, columns, rows)).back(), 7 * columns + 7);
-  EXPECT_EQ(flatten(effect_plan(2, columns, rows)).back(), columns * rows - 1);
+  EXPECT_EQ(flatten(kit_effect_plan(Effect::spiral, columns, rows)).back(), 7 * columns + 7);
+  EXPECT_EQ(flatten(kit_effect_plan(Effect::diagonal, columns, rows)).back(), columns * rows - 1);
   // Drip: every column runs downwards.
-  const std::vector<int> drip = flatten(effect_plan(3, columns, rows));
+  const std::vector<int> drip = flatten(kit_effect_plan(Effect::drip, columns, rows));
   for (int c = 0; c < columns; ++c) {
     int last_row = -1;
     for (int block : drip) {
@@ -96,8 +97,8 @@ TEST(KitEffects, EachOrderStartsWhereItsNameSays) {
 // A picture whose every pixel differs from the black screen and from its neighbours.
 Image test_image(int width, int height) {
   Image image;
-  image.x2 = static_cast<int16_t>(width - 1);
-  image.y2 = static_cast<int16_t>(height - 1);
+  image.x2 = width - 1;
+  image.y2 = height - 1;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x)
       image.pixels.push_back(static_cast<uint8_t>(1 + (x + 3 * y) % 15));
@@ -139,19 +140,19 @@ TEST(KitEffects, ScreenFollowsThePlanAndEndsWithThePicture) {
   const Image image = test_image(120, 120);
   for (int16_t effect = 0; effect < effect_count; ++effect) {
     headless_reset();
-    gfx_set_fill(0, 0, 0);
-    gfx_rect(0, 0, 639, 479, 2);
+    kit_set_fill(solid_fill, 0, Backing::opaque);
+    kit_rect(0, 0, 639, 479, RectStyle::filled);
     Watch watch{506, 347, 15, 15, 120, 120, &image, std::vector<int>(225, 0), {}, 0};
     for (int ms = 0; ms < 1200; ++ms) headless_call(1, [&] { watch.look(); });
-    ASSERT_EQ(gfx_set_effect(effect), 0);
+    kit_set_effect(static_cast<Effect>(effect));
     const uint64_t start_ms = kit_now_ms();
-    ASSERT_EQ(gfx_show_image_effect(&image, 0, 0, 506, 347, 625, 466, 0), 0);
+    ASSERT_TRUE(kit_show_image_effect(image, 0, 0, 506, 347, 625, 466));
     const uint64_t elapsed_ms = kit_now_ms() - start_ms;
     SCOPED_TRACE(::testing::Message() << "effect " << effect);
     EXPECT_GE(elapsed_ms, 950u);
     EXPECT_LE(elapsed_ms, 1050u);
 
-    const EffectPlan plan = effect_plan(effect, 15, 15);
+    const EffectPlan plan = kit_effect_plan(static_cast<Effect>(effect), 15, 15);
     ASSERT_EQ(watch.steps.size(), plan.batches.size());
     for (size_t i = 0; i < plan.batches.size(); ++i) {
       EXPECT_EQ(watch.steps[i], std::set<int>(plan.batches[i].begin(), plan.batches[i].end()))
@@ -173,9 +174,9 @@ TEST(KitEffects, ScreenFollowsThePlanAndEndsWithThePicture) {
 
 TEST(KitEffects, PartBlocksAtClippedEdges) {
   const Image image = test_image(37, 21);
-  gfx_set_effect(8);
+  kit_set_effect(Effect::spiral);
   // From (3, 2) of the picture, cut by the right edge of the screen: 34 x 19 -> 10 x 19 shown.
-  ASSERT_EQ(gfx_show_image_effect(&image, 3, 2, 630, 100, 680, 130, 0), 0);
+  ASSERT_TRUE(kit_show_image_effect(image, 3, 2, 630, 100, 680, 130));
   for (int y = 90; y < 140; ++y) {
     for (int x = 600; x < screen_width; ++x) {
       const bool inside = x >= 630 && y >= 100 && y <= 118;
@@ -184,18 +185,16 @@ TEST(KitEffects, PartBlocksAtClippedEdges) {
       ASSERT_EQ(px(x, y), wanted) << x << "," << y;
     }
   }
-  EXPECT_LT(gfx_set_effect(12), 0);
-  EXPECT_LT(gfx_set_effect(-1), 0);
   Image empty;
-  EXPECT_LT(gfx_show_image_effect(&empty, 0, 0, 0, 0, 10, 10, 0), 0);
+  EXPECT_FALSE(kit_show_image_effect(empty, 0, 0, 0, 0, 10, 10));
 }
 
 TEST(KitEffects, QuitFinishesThePictureAtOnce) {
   const Image image = test_image(120, 120);
   headless_call(200, [] { kit_request_quit(); });
-  gfx_set_effect(5);
+  kit_set_effect(Effect::random);
   const uint64_t start_ms = kit_now_ms();
-  ASSERT_EQ(gfx_show_image_effect(&image, 0, 0, 0, 0, 119, 119, 0), 0);
+  ASSERT_TRUE(kit_show_image_effect(image, 0, 0, 0, 0, 119, 119));
   EXPECT_LE(kit_now_ms() - start_ms, 240u);
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 120; ++x)
@@ -205,35 +204,33 @@ TEST(KitEffects, QuitFinishesThePictureAtOnce) {
 
 TEST(KitDelay, WaitsOnTheHostClock) {
   const uint64_t start_ms = kit_now_ms();
-  EXPECT_EQ(gfx_delay(250), 0);
+  kit_delay(250);
   EXPECT_EQ(kit_now_ms() - start_ms, 250u);
-  EXPECT_EQ(gfx_delay(0), 0);
-  EXPECT_EQ(gfx_delay(-5), 0);
+  kit_delay(0);
+  kit_delay(-5);
   EXPECT_EQ(kit_now_ms() - start_ms, 250u);
 }
 
 TEST(KitDisplay, SelectAndModes) {
-  EXPECT_LT(gfx_select_display(4), 0);
   headless_set_display_available(false);
-  EXPECT_LT(gfx_select_display(5), 0);
+  EXPECT_FALSE(kit_open_display());
   headless_set_display_available(true);
-  EXPECT_EQ(gfx_select_display(5), 0);
+  EXPECT_TRUE(kit_open_display());
 
-  gfx_set_color(3);
-  gfx_set_palette_entry(0, 10, 10, 10);
-  gfx_select_font(2, 0);
-  gfx_set_text_align(4, 4);
-  gfx_move_to(50, 50);
-  gfx_line(0, 0, 9, 9);
-  ASSERT_EQ(gfx_set_mode(1), 0);  // a fresh screen and drawing state
+  kit_set_colour(3);
+  kit_set_palette_entry(0, 10, 10, 10);
+  kit_select_font(TextFont::rom_8x14, Backing::opaque);
+  kit_set_text_align(Align::past_end, Align::past_end);
+  kit_move_to(50, 50);
+  kit_line(0, 0, 9, 9);
+  kit_set_mode(DisplayMode::graphics);  // a fresh screen and drawing state
   EXPECT_EQ(count_color(0), screen_width * screen_height);
-  EXPECT_EQ(gfx_get_color(), 15);
-  EXPECT_EQ(gfx_palette()[0][0], 0);
-  EXPECT_EQ(gfx_current_x(), 0);
-  gfx_out_text("A");  // 8x16 transparent at the top left
+  EXPECT_EQ(kit_colour(), 15);
+  EXPECT_EQ(kit_palette()[0][0], 0);
+  EXPECT_EQ(kit_current_x(), 0);
+  kit_out_text("A");  // 8x16 transparent at the top left
   EXPECT_EQ(drawn_box(), (Box{0, 2, 6, 11}));
-  EXPECT_EQ(gfx_set_mode(0), 0);
-  EXPECT_LT(gfx_set_mode(2), 0);
+  kit_set_mode(DisplayMode::text);
 }
 
 }  // namespace

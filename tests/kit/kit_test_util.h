@@ -18,7 +18,7 @@ inline Box drawn_box() {
   Box box{screen_width, screen_height, -1, -1};
   for (int y = 0; y < screen_height; ++y) {
     for (int x = 0; x < screen_width; ++x) {
-      if (gfx_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)) == 0) continue;
+      if (kit_pixel(x, y) == 0) continue;
       if (x < box.left) box.left = x;
       if (x > box.right) box.right = x;
       if (y < box.top) box.top = y;
@@ -31,10 +31,10 @@ inline Box drawn_box() {
 
 inline int count_color(int color) {
   int count = 0;
-  for (int i = 0; i < screen_width * screen_height; ++i) count += gfx_framebuffer()[i] == color;
+  for (int i = 0; i < screen_width * screen_height; ++i) count += kit_framebuffer()[i] == color;
   return count;
 }
 
 inline uint8_t px(int x, int y) {
-  return gfx_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+  return kit_pixel(x, y);
 }

@@ -37,7 +37,7 @@ TEST(KitPcx, RoundTripsBothLayoutsAndOddWidths) {
       const auto bytes = pcx_encode(width, height, indices.data(), four_planes);
       ASSERT_FALSE(bytes.empty());
       Image image;
-      ASSERT_EQ(gfx_load_pcx_bytes(bytes.data(), bytes.size(), &image), 5)
+      ASSERT_EQ(kit_load_pcx_bytes(bytes.data(), bytes.size(), image), PcxResult::loaded)
           << width << "x" << height << " four_planes " << four_planes;
       EXPECT_EQ(image.x1, 0);
       EXPECT_EQ(image.y1, 0);
@@ -92,8 +92,8 @@ TEST(KitPcx, TruncatedAtEveryPoint) {
       // A copy of exactly that size, so the sanitizer sees any read past its end.
       const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(size));
       Image image;
-      const int16_t result = gfx_load_pcx_bytes(cut.data(), cut.size(), &image);
-      EXPECT_LT(result, 0) << "cut at " << size << " four_planes " << four_planes;
+      const PcxResult result = kit_load_pcx_bytes(cut.data(), cut.size(), image);
+      EXPECT_NE(result, PcxResult::loaded) << "cut at " << size << " four_planes " << four_planes;
       EXPECT_TRUE(image.pixels.empty());
     }
   }
@@ -107,45 +107,45 @@ void set16(std::vector<uint8_t>& bytes, size_t at, int value) {
 TEST(KitPcx, DamagedHeadersAndRuns) {
   struct Damage {
     const char* what;
-    int16_t error;
+    PcxResult error;
     void (*apply)(std::vector<uint8_t>&);
   };
   const Damage cases[] = {
-      {"not ZSoft", pcx_not_pcx, [](auto& b) { b[0] = 0x0B; }},
-      {"not run-length", pcx_not_pcx, [](auto& b) { b[2] = 0; }},
-      {"right before left", pcx_bad_size, [](auto& b) { set16(b, 4, 20); }},
-      {"bottom above top", pcx_bad_size, [](auto& b) { set16(b, 6, 9); }},
-      {"641 wide", pcx_bad_size, [](auto& b) { set16(b, 8, 640); }},
-      {"481 high", pcx_bad_size, [](auto& b) { set16(b, 10, 480); }},
-      {"65536 x 65536", pcx_bad_size,
+      {"not ZSoft", PcxResult::not_pcx, [](auto& b) { b[0] = 0x0B; }},
+      {"not run-length", PcxResult::not_pcx, [](auto& b) { b[2] = 0; }},
+      {"right before left", PcxResult::bad_size, [](auto& b) { set16(b, 4, 20); }},
+      {"bottom above top", PcxResult::bad_size, [](auto& b) { set16(b, 6, 9); }},
+      {"641 wide", PcxResult::bad_size, [](auto& b) { set16(b, 8, 640); }},
+      {"481 high", PcxResult::bad_size, [](auto& b) { set16(b, 10, 480); }},
+      {"65536 x 65536", PcxResult::bad_size,
        [](auto& b) {
          set16(b, 8, 0xFFFF);
          set16(b, 10, 0xFFFF);
        }},
-      {"line too short", pcx_bad_size, [](auto& b) { set16(b, 66, 1); }},
-      {"no line at all", pcx_bad_size, [](auto& b) { set16(b, 66, 0); }},
-      {"line absurdly long", pcx_bad_size, [](auto& b) { set16(b, 66, 40000); }},
-      {"no planes", pcx_bad_format, [](auto& b) { b[65] = 0; }},
-      {"two planes", pcx_bad_format, [](auto& b) { b[65] = 2; }},
-      {"three planes", pcx_bad_format, [](auto& b) { b[65] = 3; }},
-      {"eight planes", pcx_bad_format, [](auto& b) { b[65] = 8; }},
-      {"one bit, one plane", pcx_bad_format, [](auto& b) { b[65] = 1; }},
-      {"8 bits a pixel", pcx_bad_format, [](auto& b) { b[3] = 8; }},
-      {"2 bits a pixel", pcx_bad_format, [](auto& b) { b[3] = 2; }},
-      {"0 bits a pixel", pcx_bad_format, [](auto& b) { b[3] = 0; }},
-      {"run past the line", pcx_bad_runs,
+      {"line too short", PcxResult::bad_size, [](auto& b) { set16(b, 66, 1); }},
+      {"no line at all", PcxResult::bad_size, [](auto& b) { set16(b, 66, 0); }},
+      {"line absurdly long", PcxResult::bad_size, [](auto& b) { set16(b, 66, 40000); }},
+      {"no planes", PcxResult::bad_format, [](auto& b) { b[65] = 0; }},
+      {"two planes", PcxResult::bad_format, [](auto& b) { b[65] = 2; }},
+      {"three planes", PcxResult::bad_format, [](auto& b) { b[65] = 3; }},
+      {"eight planes", PcxResult::bad_format, [](auto& b) { b[65] = 8; }},
+      {"one bit, one plane", PcxResult::bad_format, [](auto& b) { b[65] = 1; }},
+      {"8 bits a pixel", PcxResult::bad_format, [](auto& b) { b[3] = 8; }},
+      {"2 bits a pixel", PcxResult::bad_format, [](auto& b) { b[3] = 2; }},
+      {"0 bits a pixel", PcxResult::bad_format, [](auto& b) { b[3] = 0; }},
+      {"run past the line", PcxResult::bad_runs,
        [](auto& b) {
          b.resize(128);
          b.push_back(0xC9);  // 9 bytes where a scan line of 4 planes x 2 bytes holds 8
          b.push_back(0x00);
        }},
-      {"run past the last line", pcx_bad_runs,
+      {"run past the last line", PcxResult::bad_runs,
        [](auto& b) {
          b.resize(128);
          for (int y = 0; y < 4; ++y) b.insert(b.end(), {0xC8, 0x00});
          b.insert(b.end(), {0xC7, 0x00, 0xC2, 0x00});
        }},
-      {"run of nothing", pcx_bad_runs,
+      {"run of nothing", PcxResult::bad_runs,
        [](auto& b) {
          b.resize(128);
          b.insert(b.end(), {0xC0, 0x00});
@@ -157,7 +157,7 @@ TEST(KitPcx, DamagedHeadersAndRuns) {
     damage.apply(bytes);
     Image image;
     image.x2 = 3;  // a failed load leaves the caller's picture alone
-    EXPECT_EQ(gfx_load_pcx_bytes(bytes.data(), bytes.size(), &image), damage.error) << damage.what;
+    EXPECT_EQ(kit_load_pcx_bytes(bytes.data(), bytes.size(), image), damage.error) << damage.what;
     EXPECT_EQ(image.x2, 3) << damage.what;
   }
 }
@@ -168,7 +168,7 @@ TEST(KitPcx, RunsMayCrossPlanesAndTrailingBytesAreIgnored) {
   for (int y = 0; y < 5; ++y) bytes.insert(bytes.end(), {0xC8, 0xFF});  // all planes in one run
   bytes.insert(bytes.end(), 769, 0x0C);  // as a 256-colour palette would follow
   Image image;
-  ASSERT_EQ(gfx_load_pcx_bytes(bytes.data(), bytes.size(), &image), 5);
+  ASSERT_EQ(kit_load_pcx_bytes(bytes.data(), bytes.size(), image), PcxResult::loaded);
   EXPECT_EQ(image.pixels, std::vector<uint8_t>(13 * 5, 15));
 }
 
@@ -191,33 +191,31 @@ TEST_F(KitPcxFiles, LoadsFromTheCurrentDirectoryAndFrees) {
   const auto indices = test_picture(68, 34, 3);
   ASSERT_TRUE(pcx_write("icons.pcx", 68, 34, indices.data(), true));
   Image image;
-  ASSERT_EQ(gfx_load_pcx(0, "icons.pcx", &image, 5), 5);
+  ASSERT_EQ(kit_load_pcx("icons.pcx", image), PcxResult::loaded);
   EXPECT_EQ(image.x2 - image.x1 + 1, 68);
   EXPECT_EQ(image.y2 - image.y1 + 1, 34);
   EXPECT_EQ(image.pixels, indices);
-  EXPECT_EQ(gfx_load_pcx(0, (dir_ / "icons.pcx").string().c_str(), &image, 5), 5);  // absolute name
-  EXPECT_EQ(gfx_free_image(&image), 0);
+  EXPECT_EQ(kit_load_pcx((dir_ / "icons.pcx").string(), image), PcxResult::loaded);  // absolute name
+  kit_free_image(image);
   EXPECT_TRUE(image.pixels.empty());
   EXPECT_EQ(image.x2, -1);
   EXPECT_EQ(image.y2, -1);
-  EXPECT_LT(gfx_load_pcx(0, "icons.pcx", &image, 4), 0);  // only display 5
-  EXPECT_LT(gfx_load_pcx(0, "icons.pcx", nullptr, 5), 0);
 }
 
 TEST_F(KitPcxFiles, MissingAndEmptyFiles) {
   Image image;
-  EXPECT_EQ(gfx_load_pcx(0, "no such picture.pcx", &image, 5), pcx_missing);
-  EXPECT_EQ(gfx_load_pcx(0, "/no/such/picture.pcx", &image, 5), pcx_missing);
+  EXPECT_EQ(kit_load_pcx("no such picture.pcx", image), PcxResult::missing);
+  EXPECT_EQ(kit_load_pcx("/no/such/picture.pcx", image), PcxResult::missing);
   FILE* empty = fopen("empty.pcx", "wb");
   ASSERT_NE(empty, nullptr);
   fclose(empty);
-  EXPECT_EQ(gfx_load_pcx(0, "empty.pcx", &image, 5), pcx_truncated);
+  EXPECT_EQ(kit_load_pcx("empty.pcx", image), PcxResult::truncated);
   std::filesystem::create_directory("folder.pcx");
-  EXPECT_LT(gfx_load_pcx(0, "folder.pcx", &image, 5), 0);
+  EXPECT_NE(kit_load_pcx("folder.pcx", image), PcxResult::loaded);
 #ifndef _WIN32  // Windows has no FIFOs in folders
   // A FIFO would hold the open, then the read, until someone writes to it: never waited on.
   ASSERT_EQ(mkfifo("arrows.pcx", 0600), 0);
-  EXPECT_EQ(gfx_load_pcx(0, "arrows.pcx", &image, 5), pcx_missing);
+  EXPECT_EQ(kit_load_pcx("arrows.pcx", image), PcxResult::missing);
 #endif
   EXPECT_TRUE(image.pixels.empty());
 }
@@ -228,11 +226,11 @@ TEST_F(KitPcxFiles, FallsBackToTheDataFolder) {
   const auto indices = test_picture(5, 3, 11);
   ASSERT_TRUE(pcx_write(beside_exe.string().c_str(), 5, 3, indices.data(), false));
   Image image;
-  const int16_t result = gfx_load_pcx(0, "icons.pcx", &image, 5);  // not in the current folder
+  const PcxResult result = kit_load_pcx("icons.pcx", image);  // not in the current folder
   std::filesystem::remove(beside_exe);
-  ASSERT_EQ(result, 5);
+  ASSERT_EQ(result, PcxResult::loaded);
   EXPECT_EQ(image.pixels, indices);
-  EXPECT_EQ(gfx_load_pcx(0, "arrows.pcx", &image, 5), pcx_missing);
+  EXPECT_EQ(kit_load_pcx("arrows.pcx", image), PcxResult::missing);
 }
 
 }  // namespace

@@ -16,33 +16,37 @@
 
 namespace {
 
-struct Font {
-  int16_t number;
+struct FontCase {
+  TextFont font;
   int height;
 };
-constexpr Font fonts[] = {{2, 14}, {3, 8}, {6, 16}};
+constexpr FontCase fonts[] = {
+    {TextFont::rom_8x14, 14}, {TextFont::rom_8x8, 8}, {TextFont::rom_8x16, 16}};
 
 TEST(KitText, PlacementForEveryJustificationAndFont) {
-  for (const Font& font : fonts) {
-    for (int16_t horizontal : {int16_t{1}, int16_t{2}, int16_t{4}}) {
-      for (int16_t vertical : {int16_t{1}, int16_t{2}, int16_t{4}}) {
-        gfx_set_fill(0, 0, 0);
-        gfx_rect(0, 0, 639, 479, 2);
-        gfx_select_font(font.number, 0);  // opaque: the whole cell shows
-        gfx_set_back_color(1);
-        gfx_set_color(15);
-        ASSERT_EQ(gfx_set_text_align(horizontal, vertical), 0);
-        gfx_move_to(300, 200);
-        ASSERT_EQ(gfx_out_text("Abc"), 0);
-        const int left = horizontal == 1 ? 300 : horizontal == 2 ? 300 - 12 : 300 - 24;
-        const int top = vertical == 1   ? 200
-                        : vertical == 2 ? 200 - font.height / 2
-                                        : 200 - font.height;
-        SCOPED_TRACE(::testing::Message() << "font " << font.number << " justification "
-                                          << horizontal << "," << vertical);
+  for (const FontCase& font : fonts) {
+    for (Align horizontal : {Align::start, Align::centre, Align::past_end}) {
+      for (Align vertical : {Align::start, Align::centre, Align::past_end}) {
+        kit_set_fill(solid_fill, 0, Backing::opaque);
+        kit_rect(0, 0, 639, 479, RectStyle::filled);
+        kit_select_font(font.font, Backing::opaque);  // opaque: the whole cell shows
+        kit_set_back_colour(1);
+        kit_set_colour(15);
+        kit_set_text_align(horizontal, vertical);
+        kit_move_to(300, 200);
+        kit_out_text("Abc");
+        const int left = horizontal == Align::start    ? 300
+                         : horizontal == Align::centre ? 300 - 12
+                                                       : 300 - 24;
+        const int top = vertical == Align::start    ? 200
+                        : vertical == Align::centre ? 200 - font.height / 2
+                                                    : 200 - font.height;
+        SCOPED_TRACE(::testing::Message()
+                     << "font height " << font.height << " justification "
+                     << static_cast<int>(horizontal) << "," << static_cast<int>(vertical));
         EXPECT_EQ(drawn_box(), (Box{left, top, left + 23, top + font.height - 1}));
-        EXPECT_EQ(gfx_current_x(), left + 24);
-        EXPECT_EQ(gfx_current_y(), 200);
+        EXPECT_EQ(kit_current_x(), left + 24);
+        EXPECT_EQ(kit_current_y(), 200);
       }
     }
   }
@@ -50,17 +54,19 @@ TEST(KitText, PlacementForEveryJustificationAndFont) {
 
 TEST(KitText, CentredRowsOfEachFont) {
   // The rows the design names for vertical centring at y = 100.
-  const std::pair<int16_t, std::pair<int, int>> rows[] = {
-      {6, {92, 107}}, {2, {93, 106}}, {3, {96, 103}}};
+  const std::pair<TextFont, std::pair<int, int>> rows[] = {{TextFont::rom_8x16, {92, 107}},
+                                                           {TextFont::rom_8x14, {93, 106}},
+                                                           {TextFont::rom_8x8, {96, 103}}};
   for (auto [font, span] : rows) {
-    gfx_set_fill(0, 0, 0);
-    gfx_rect(0, 0, 639, 479, 2);
-    gfx_select_font(font, 0);
-    gfx_set_back_color(2);
-    gfx_set_text_align(2, 2);
-    gfx_move_to(100, 100);
-    gfx_out_text("x");
-    EXPECT_EQ(drawn_box(), (Box{96, span.first, 103, span.second})) << "font " << font;
+    kit_set_fill(solid_fill, 0, Backing::opaque);
+    kit_rect(0, 0, 639, 479, RectStyle::filled);
+    kit_select_font(font, Backing::opaque);
+    kit_set_back_colour(2);
+    kit_set_text_align(Align::centre, Align::centre);
+    kit_move_to(100, 100);
+    kit_out_text("x");
+    EXPECT_EQ(drawn_box(), (Box{96, span.first, 103, span.second}))
+        << "font " << static_cast<int>(font);
   }
 }
 
@@ -68,15 +74,15 @@ const uint8_t vga_a_rows[16] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
                                 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
 
 TEST(KitText, OpaqueAndTransparentGlyphPixels) {
-  for (int16_t transparent : {int16_t{0}, int16_t{1}}) {
-    gfx_set_fill(0, 5, 0);
-    gfx_rect(0, 0, 639, 479, 2);
-    gfx_select_font(6, transparent);
-    gfx_set_text_align(1, 1);
-    gfx_set_color(14);
-    gfx_set_back_color(1);
-    gfx_move_to(40, 30);
-    gfx_out_text("A");
+  for (bool transparent : {false, true}) {
+    kit_set_fill(solid_fill, 5, Backing::opaque);
+    kit_rect(0, 0, 639, 479, RectStyle::filled);
+    kit_select_font(TextFont::rom_8x16, transparent ? Backing::see_through : Backing::opaque);
+    kit_set_text_align(Align::start, Align::start);
+    kit_set_colour(14);
+    kit_set_back_colour(1);
+    kit_move_to(40, 30);
+    kit_out_text("A");
     for (int row = 0; row < 16; ++row) {
       for (int column = 0; column < 8; ++column) {
         const bool set = vga_a_rows[row] & (0x80 >> column);
@@ -92,40 +98,41 @@ TEST(KitText, OpaqueAndTransparentGlyphPixels) {
 }
 
 TEST(KitText, OutTextAdvancesAndStopsAt127Characters) {
-  gfx_select_font(3, 1);
-  gfx_set_text_align(1, 1);
-  gfx_set_color(10);
-  gfx_move_to(5, 50);
-  gfx_out_text("ab");
-  gfx_out_text("cd");  // continues where the first text ended
-  EXPECT_EQ(gfx_current_x(), 5 + 32);
-  gfx_set_fill(0, 0, 0);
-  gfx_rect(0, 0, 639, 479, 2);
+  kit_select_font(TextFont::rom_8x8, Backing::see_through);
+  kit_set_text_align(Align::start, Align::start);
+  kit_set_colour(10);
+  kit_move_to(5, 50);
+  kit_out_text("ab");
+  kit_out_text("cd");  // continues where the first text ended
+  EXPECT_EQ(kit_current_x(), 5 + 32);
+  kit_set_fill(solid_fill, 0, Backing::opaque);
+  kit_rect(0, 0, 639, 479, RectStyle::filled);
 
   const std::string long_text(200, '\xDB');  // full blocks: every pixel of the cell is set
-  gfx_move_to(-400, 300);
-  gfx_out_text(long_text.c_str());
-  EXPECT_EQ(gfx_current_x(), -400 + 8 * 127);
+  kit_move_to(-400, 300);
+  kit_out_text(long_text.c_str());
+  EXPECT_EQ(kit_current_x(), -400 + 8 * 127);
   EXPECT_EQ(drawn_box(), (Box{0, 300, -400 + 8 * 127 - 1, 307}));
 
-  gfx_set_text_align(2, 1);  // centred: x ends at the left edge plus the width, x + 4n
-  gfx_move_to(320, 0);
-  gfx_out_text("four");
-  EXPECT_EQ(gfx_current_x(), 320 + 16);
-  gfx_move_to(320, 0);
-  gfx_out_text("");
-  EXPECT_EQ(gfx_current_x(), 320);
+  kit_set_text_align(Align::centre,
+                     Align::start);  // centred: x ends at the left edge plus the width, x + 4n
+  kit_move_to(320, 0);
+  kit_out_text("four");
+  EXPECT_EQ(kit_current_x(), 320 + 16);
+  kit_move_to(320, 0);
+  kit_out_text("");
+  EXPECT_EQ(kit_current_x(), 320);
 }
 
 TEST(KitText, ClippedAtTheScreenEdges) {
-  gfx_select_font(6, 0);
-  gfx_set_back_color(3);
-  gfx_set_text_align(2, 2);
-  gfx_move_to(0, 0);
-  gfx_out_text("ab");  // a quarter of the cells lies on the screen
+  kit_select_font(TextFont::rom_8x16, Backing::opaque);
+  kit_set_back_colour(3);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_move_to(0, 0);
+  kit_out_text("ab");  // a quarter of the cells lies on the screen
   EXPECT_EQ(drawn_box(), (Box{0, 0, 7, 7}));
-  gfx_move_to(639, 479);
-  gfx_out_text("ab");
+  kit_move_to(639, 479);
+  kit_out_text("ab");
   EXPECT_EQ(px(639, 479), 3);
 }
 
@@ -187,19 +194,20 @@ TEST(KitFonts, CommittedTablesMatchTheTool) {
 
 TEST(Cp437, RoundTripsEveryByte) {
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(cp437_from_unicode(cp437_to_unicode(static_cast<uint8_t>(byte))), byte) << byte;
+    EXPECT_EQ(kit_cp437_from_unicode(kit_cp437_to_unicode(static_cast<uint8_t>(byte))), byte)
+        << byte;
   }
-  EXPECT_EQ(cp437_to_unicode(0x84), 0xE4u);  // ä
-  EXPECT_EQ(cp437_to_unicode(0xE1), 0xDFu);  // ß
-  EXPECT_EQ(cp437_to_unicode(0x01), 0x263Au);
-  EXPECT_EQ(cp437_from_unicode(0xE4), 0x84);
-  EXPECT_EQ(cp437_from_unicode(0xC4), 0x8E);  // Ä
-  EXPECT_EQ(cp437_from_unicode('G'), 'G');
-  EXPECT_EQ(cp437_from_unicode(8), 8);          // control codes stay as typed
-  EXPECT_EQ(cp437_from_unicode(0x03B2), 0xE1);  // beta shares the sharp s
-  EXPECT_EQ(cp437_from_unicode(0x20AC), -1);    // euro sign
-  EXPECT_EQ(cp437_from_unicode(0x00E3), -1);    // a with tilde
-  EXPECT_EQ(cp437_from_unicode(0x1F600), -1);
+  EXPECT_EQ(kit_cp437_to_unicode(0x84), 0xE4u);  // ä
+  EXPECT_EQ(kit_cp437_to_unicode(0xE1), 0xDFu);  // ß
+  EXPECT_EQ(kit_cp437_to_unicode(0x01), 0x263Au);
+  EXPECT_EQ(kit_cp437_from_unicode(0xE4), 0x84);
+  EXPECT_EQ(kit_cp437_from_unicode(0xC4), 0x8E);  // Ä
+  EXPECT_EQ(kit_cp437_from_unicode('G'), 'G');
+  EXPECT_EQ(kit_cp437_from_unicode(8), 8);          // control codes stay as typed
+  EXPECT_EQ(kit_cp437_from_unicode(0x03B2), 0xE1);  // beta shares the sharp s
+  EXPECT_EQ(kit_cp437_from_unicode(0x20AC), -1);    // euro sign
+  EXPECT_EQ(kit_cp437_from_unicode(0x00E3), -1);    // a with tilde
+  EXPECT_EQ(kit_cp437_from_unicode(0x1F600), -1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 using Rgb = std::array<int, 3>;
 
 Rgb entry(int16_t index) {
-  const uint8_t* c = gfx_palette()[index];
+  const uint8_t* c = kit_palette()[index];
   return {c[0], c[1], c[2]};
 }
 
@@ -43,8 +43,8 @@ struct Observer {
     if (below) below();
   }
   static void install() {
-    below = timer_get_vector();
-    timer_set_vector(tick);
+    below = kit_timer_vector();
+    kit_set_timer_vector(tick);
   }
 };
 
@@ -52,10 +52,10 @@ class PaletteAnim : public ::testing::Test {
  protected:
   void SetUp() override {
     headless_reset();
-    ASSERT_GE(gfx_select_display(5), 0);
-    ASSERT_GE(gfx_set_mode(1), 0);
-    gfx_set_palette_entry(1, 0, 0, 42);
-    gfx_set_palette_entry(9, 5, 5, 5);
+    ASSERT_TRUE(kit_open_display());
+    kit_set_mode(DisplayMode::graphics);
+    kit_set_palette_entry(1, 0, 0, 42);
+    kit_set_palette_entry(9, 5, 5, 5);
   }
   // Runs the virtual clock until n more ticks reached the observer (ticks are ~55 ms apart).
   void run_ticks(size_t n) {
@@ -71,7 +71,7 @@ TEST_F(PaletteAnim, FirstDriftStepFromTheStartColour) {
   } cases[] = {{0, 42}, {8, 42}, {32, 38}, {40, 38}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bits);
-    gfx_set_palette_entry(1, 0, 0, 42);
+    kit_set_palette_entry(1, 0, 0, 42);
     const uint32_t seed = seed_whose_draw(8 | 32, c.bits);
     game.seed = seed;
     drift_start();
@@ -128,7 +128,7 @@ TEST_F(PaletteAnim, DriftStaysInRangeOnTheVirtualClock) {
   const uint32_t seed = game.seed;
   run_ticks(20000);  // about 18 minutes
   drift_stop();
-  EXPECT_EQ(timer_get_vector(), &Observer::tick);
+  EXPECT_EQ(kit_timer_vector(), &Observer::tick);
 
   int lowest = 63, highest = 0;
   uint32_t replay = seed;
@@ -172,7 +172,7 @@ TEST_F(PaletteAnim, FlashAlternatesEveryFourTicksAndStopsOnBlue) {
                                      63, 63, 63, 42, 42, 42, 42, 63, 63, 63, 63, 42};
   EXPECT_EQ(levels, expected);
   flash_stop();
-  EXPECT_EQ(timer_get_vector(), &Observer::tick);
+  EXPECT_EQ(kit_timer_vector(), &Observer::tick);
   EXPECT_EQ(entry(1), (Rgb{0, 0, 42}));
 }
 
@@ -183,7 +183,7 @@ TEST_F(PaletteAnim, FlashStopRestoresBlueInEveryPhase) {
     run_ticks(ticks);
     flash_stop();
     EXPECT_EQ(entry(1), (Rgb{0, 0, 42})) << ticks;
-    EXPECT_EQ(timer_get_vector(), &Observer::tick);
+    EXPECT_EQ(kit_timer_vector(), &Observer::tick);
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(PaletteAnim, ColourNineDriftsWhileTheFlashRuns) {
   EXPECT_NE(Observer::colour1.front(), Observer::colour1.back());
   flash_stop();
   drift_stop();
-  EXPECT_EQ(timer_get_vector(), &Observer::tick);
+  EXPECT_EQ(kit_timer_vector(), &Observer::tick);
 }
 
 }  // namespace

@@ -47,15 +47,15 @@ int main(int argc, char** argv) {
   host_set_window_options(options);
   out = std::fopen(argv[1], "w");
   if (!out) return 2;
-  if (gfx_select_display(5) != 0) {
+  if (!kit_open_display()) {
     report("no display");
     return 1;
   }
-  gfx_set_mode(1);
-  vga_identity_attributes();
-  gfx_set_palette_entry(5, 63, 32, 0);
-  gfx_set_fill(0, 5, 0);
-  gfx_rect(100, 100, 199, 149, 2);
+  kit_set_mode(DisplayMode::graphics);
+  kit_identity_attributes();
+  kit_set_palette_entry(5, 63, 32, 0);
+  kit_set_fill(solid_fill, 5, Backing::opaque);
+  kit_rect(100, 100, 199, 149, RectStyle::filled);
   if (mouse_reset()) {
     mouse_set_x_range(0, 639);
     mouse_set_y_range(0, 479);
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   }
   host_audio_close();
   if (audio_samples > 0) report("audio ran");
-  gfx_set_mode(0);
+  kit_set_mode(DisplayMode::text);
   report("end");
   return 0;
 }

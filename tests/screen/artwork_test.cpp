@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/gfx.h"
+#include "kit/pcx.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(Artwork, PicturesHaveTheirSizesAndSteadyColours) {
   for (const Case& c : cases) {
     Image image;
     const std::string path = std::string(SKRANDEL_SOURCE_DIR) + "/data/" + c.name;
-    ASSERT_EQ(gfx_load_pcx(0, path.c_str(), &image, 5), 5) << c.name;
+    ASSERT_EQ(kit_load_pcx(path.c_str(), image), PcxResult::loaded) << c.name;
     EXPECT_EQ(image.x2 + 1, c.width) << c.name;
     EXPECT_EQ(image.y2 + 1, c.height) << c.name;
     // Colour 1 blinks during the name entry and colour 9 drifts all the time.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/headless/host_headless.h"
+#include "kit/pcx.h"
 #include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"
@@ -59,7 +60,7 @@ class BoardDrawing : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     provide("icons.pcx");
-    ASSERT_EQ(gfx_load_pcx(0, "icons.pcx", &sheet_, 5), 5);
+    ASSERT_EQ(kit_load_pcx("icons.pcx", sheet_), PcxResult::loaded);
     board = {};
   }
   static void arrange() {
@@ -174,8 +175,8 @@ TEST_F(BoardDrawing, StatusNumbersSitOnTheBlackBar) {
   EXPECT_TRUE(screen_matches(m));
 
   // The defaults of play are back: centred, transparent 8 x 16, back colour 7.
-  gfx_set_color(12);
-  draw_text_at(300, 200, "ab");
+  kit_set_colour(12);
+  kit_out_text_at(300, 200, "ab");
   m.text(6, 292, 192, "ab", 12);
   EXPECT_TRUE(screen_matches(m));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/pcx.h"
 #include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"
@@ -86,7 +87,7 @@ class MainScreen : public ScreenTest {
 
     Image pad;
     if (with_pad) {
-      ASSERT_EQ(gfx_load_pcx(0, "arrows.pcx", &pad, 5), 5);
+      ASSERT_EQ(kit_load_pcx("arrows.pcx", pad), PcxResult::loaded);
     }
     EXPECT_TRUE(screen_matches(expected_main_screen(pattern, with_pad ? &pad : nullptr)));
     for (const Spot& s : layout_spots) EXPECT_EQ(px(s.x, s.y), s.color) << s.x << ", " << s.y;
@@ -99,8 +100,8 @@ class MainScreen : public ScreenTest {
     EXPECT_EQ(pad_group.bounds.y2, 466);
     EXPECT_TRUE(sheet_image.pixels.empty());  // the pad's picture is not kept
     // Play starts on a solid fill of the board's colour.
-    gfx_set_back_color(0);
-    gfx_rect(100, 100, 107, 107, 2);
+    kit_set_back_colour(0);
+    kit_rect(100, 100, 107, 107, RectStyle::filled);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(px(100 + i, 100 + i), 3);
   }
 };
@@ -119,17 +120,17 @@ TEST_F(MainScreen, BackdropPatternComesFromTheSeed) {
 
 TEST(DrawTextAt, MovesThenDrawsWithTheCurrentSettings) {
   headless_reset();
-  ASSERT_EQ(gfx_select_display(5), 0);
-  ASSERT_EQ(gfx_set_mode(1), 0);
-  gfx_set_color(14);
-  gfx_select_font(3, 0);
-  gfx_set_back_color(4);
-  gfx_set_text_align(4, 1);
-  draw_text_at(200, 100, "Go");
+  ASSERT_TRUE(kit_open_display());
+  kit_set_mode(DisplayMode::graphics);
+  kit_set_colour(14);
+  kit_select_font(TextFont::rom_8x8, Backing::opaque);
+  kit_set_back_colour(4);
+  kit_set_text_align(Align::past_end, Align::start);
+  kit_out_text_at(200, 100, "Go");
   ScreenModel m;
   m.text(3, 184, 100, "Go", 14, 4);
   EXPECT_TRUE(screen_matches(m));
-  EXPECT_EQ(gfx_current_x(), 200);
+  EXPECT_EQ(kit_current_x(), 200);
 }
 
 }  // namespace

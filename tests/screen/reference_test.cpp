@@ -13,6 +13,7 @@
 #include "hosts/headless/host_headless.h"
 #include "kit/poll.h"
 #include "pcx_writer.h"
+#include "kit/pcx.h"
 #include "rules/state.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_model.h"
@@ -37,11 +38,11 @@ void expect_reference(const std::string& name, bool present = true) {
   const std::string png = std::string(SKRANDEL_BINARY_DIR) + "/tests/screen/" + name + ".png";
   headless_save_png(png.c_str());
   if (updating()) {
-    ASSERT_TRUE(pcx_write(picture.c_str(), screen_width, screen_height, gfx_framebuffer(), true));
+    ASSERT_TRUE(pcx_write(picture.c_str(), screen_width, screen_height, kit_framebuffer(), true));
     return;
   }
   Image expected;
-  ASSERT_EQ(gfx_load_pcx(0, picture.c_str(), &expected, 5), 5)
+  ASSERT_EQ(kit_load_pcx(picture.c_str(), expected), PcxResult::loaded)
       << picture << " is missing; SKRANDEL_UPDATE_REFERENCES=1 writes it";
   ASSERT_EQ(expected.pixels.size(), static_cast<size_t>(screen_width * screen_height));
   ScreenModel model;

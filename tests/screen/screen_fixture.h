@@ -11,6 +11,7 @@
 #include "hosts/headless/host_headless.h"
 #include "input/mouse.h"
 #include "kit/gfx.h"
+#include "kit/pcx.h"
 #include "kit/vga.h"
 #include "rules/state.h"
 #include "screens/main_screen.h"
@@ -41,10 +42,10 @@ class ScreenTest : public ::testing::Test {
 
   // The kit as start-up leaves it before the main screen is drawn.
   static void open_screen() {
-    ASSERT_EQ(gfx_select_display(5), 0);
-    ASSERT_EQ(gfx_set_mode(1), 0);
-    vga_identity_attributes();
-    vga_set_dac_block(program_palette, 0, 16);
+    ASSERT_TRUE(kit_open_display());
+    kit_set_mode(DisplayMode::graphics);
+    kit_identity_attributes();
+    kit_set_dac_block(program_palette, 0, 16);
     mouse_reset();
     board_frame = {14, 14, 482, 464};  // as before the screen's first drawing
   }
@@ -55,11 +56,11 @@ class ScreenTest : public ::testing::Test {
     draw_main_screen();
     game.icons_loaded = 0;
     if (icons) {
-      ASSERT_EQ(gfx_load_pcx(0, "icons.pcx", &sheet_image, 5), 5);
+      ASSERT_EQ(kit_load_pcx("icons.pcx", sheet_image), PcxResult::loaded);
       game.icons_loaded = 1;
     }
-    gfx_set_text_align(2, 2);
-    gfx_set_back_color(7);
+    kit_set_text_align(Align::centre, Align::centre);
+    kit_set_back_colour(7);
   }
 
  private:

@@ -109,7 +109,7 @@ inline ::testing::AssertionResult screen_matches(const ScreenModel& model, int x
   std::ostringstream first;
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
-      const int actual = gfx_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      const int actual = kit_pixel(x, y);
       if (actual == model.at(x, y)) continue;
       if (wrong < 12) {
         first << " (" << x << ", " << y << ") is " << actual << ", expected " << model.at(x, y)
@@ -122,9 +122,9 @@ inline ::testing::AssertionResult screen_matches(const ScreenModel& model, int x
   return ::testing::AssertionFailure() << wrong << " pixels differ:" << first.str();
 }
 
-inline int px(int x, int y) { return gfx_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
+inline int px(int x, int y) { return kit_pixel(x, y); }
 
 // Copies the screen into the model, for tests that change only part of it.
 inline void model_from_screen(ScreenModel& model) {
-  std::memcpy(model.px.data(), gfx_framebuffer(), model.px.size());
+  std::memcpy(model.px.data(), kit_framebuffer(), model.px.size());
 }

@@ -77,12 +77,12 @@ class VirtualPad : public testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The dummy window never has the focus, without which SDL holds a controller's events back.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    ASSERT_EQ(gfx_select_display(5), 0);
-    gfx_set_mode(1);
+    ASSERT_TRUE(kit_open_display());
+    kit_set_mode(DisplayMode::graphics);
   }
   void TearDown() override {
     if (joystick) SDL_JoystickClose(joystick);
-    gfx_set_mode(0);
+    kit_set_mode(DisplayMode::text);
   }
 
   void plug_in() {

@@ -34,7 +34,7 @@ TEST(Headless, ScriptTimesAreRelativeToThePreviousEvent) {
   EXPECT_EQ(headless_now_ms(), 175u);
   EXPECT_EQ(headless_script_left(), 0);
   // Added to an empty script: counted from now.
-  gfx_delay(1000);
+  kit_delay(1000);
   headless_key(10, 'c');
   EXPECT_EQ(kbd_read_key(), 'c');
   EXPECT_EQ(headless_now_ms(), 1185u);
@@ -72,16 +72,16 @@ TEST(Headless, CalendarIsSettableAndRunsWithTheClock) {
   EXPECT_GT(start, 0);
   headless_set_calendar_seconds(1000000);
   EXPECT_EQ(host_calendar_seconds(), 1000000);
-  gfx_delay(2500);
+  kit_delay(2500);
   EXPECT_EQ(host_calendar_seconds(), 1000002);
 }
 
 TEST(Headless, AvailabilitySwitches) {
   EXPECT_TRUE(host_open_display());
-  EXPECT_EQ(gfx_select_display(5), 0);
+  EXPECT_TRUE(kit_open_display());
   headless_set_display_available(false);
   EXPECT_FALSE(host_open_display());
-  EXPECT_LT(gfx_select_display(5), 0);
+  EXPECT_FALSE(kit_open_display());
 
   int rate_hz = 0;
   const AudioRender silence = [](int16_t* samples, int count, int) {
@@ -112,16 +112,16 @@ TEST(Headless, AudioIsRenderedAsTheVirtualClockMoves) {
       },
       &rate_hz));
   EXPECT_EQ(rate_hz, 44100);
-  gfx_delay(1000);
+  kit_delay(1000);
   EXPECT_EQ(headless_audio_rendered(), 44100u);
   EXPECT_EQ(last_rate_hz, 44100);
   ASSERT_EQ(headless_audio_samples().size(), 44100u);
   EXPECT_EQ(headless_audio_samples().back(), 7);
-  gfx_delay(10);
+  kit_delay(10);
   EXPECT_EQ(headless_audio_rendered(), 44541u);
   host_audio_close();
   const int calls = rendered_calls;
-  gfx_delay(1000);
+  kit_delay(1000);
   EXPECT_EQ(rendered_calls, calls);
 }
 
@@ -139,19 +139,21 @@ uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
 
 TEST(Png, ChecksumsMatchTheirReferenceValues) {
   const std::string digits = "123456789";
-  EXPECT_EQ(png_crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
+  EXPECT_EQ(kit_png_crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()),
+            0xCBF43926u);
   const std::string word = "Wikipedia";
-  EXPECT_EQ(png_adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
+  EXPECT_EQ(kit_png_adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()),
+            0x11E60398u);
 }
 
 TEST(Png, SavedFrameDecodesToThePresentedPixels) {
-  gfx_set_mode(1);
-  gfx_set_palette_entry(1, 63, 0, 0);
-  gfx_set_palette_entry(2, 0, 32, 63);
-  gfx_set_color(1);
-  gfx_line(0, 0, 639, 479);
-  gfx_set_color(2);
-  gfx_line(639, 0, 639, 0);
+  kit_set_mode(DisplayMode::graphics);
+  kit_set_palette_entry(1, 63, 0, 0);
+  kit_set_palette_entry(2, 0, 32, 63);
+  kit_set_colour(1);
+  kit_line(0, 0, 639, 479);
+  kit_set_colour(2);
+  kit_line(639, 0, 639, 0);
   kit_poll(false);
   const std::string path = testing::TempDir() + "frame.png";
   ASSERT_TRUE(headless_save_png(path.c_str()));
@@ -169,7 +171,7 @@ TEST(Png, SavedFrameDecodesToThePresentedPixels) {
     ASSERT_LE(at + 12 + length, png.size());
     const std::string type(png.begin() + static_cast<long>(at) + 4,
                            png.begin() + static_cast<long>(at) + 8);
-    EXPECT_EQ(be32(png, at + 8 + length), png_crc32(png.data() + at + 4, length + 4)) << type;
+    EXPECT_EQ(be32(png, at + 8 + length), kit_png_crc32(png.data() + at + 4, length + 4)) << type;
     const auto data = png.begin() + static_cast<long>(at) + 8;
     if (type == "IHDR") {
       EXPECT_EQ(be32(png, at + 8), 640u);
@@ -201,7 +203,7 @@ TEST(Png, SavedFrameDecodesToThePresentedPixels) {
     z += 5 + len;
   }
   ASSERT_EQ(raw.size(), 480u * 641u);
-  EXPECT_EQ(be32(zlib, z), png_adler32(raw.data(), raw.size()));
+  EXPECT_EQ(be32(zlib, z), kit_png_adler32(raw.data(), raw.size()));
   for (int y = 0; y < 480; ++y) {
     ASSERT_EQ(raw[static_cast<size_t>(y) * 641], 0);
     for (int x = 0; x < 640; ++x) {
@@ -214,10 +216,10 @@ TEST(Png, SavedFrameDecodesToThePresentedPixels) {
 
 TEST(Png, AnIndependentReaderAgrees) {
   if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ImageMagick";
-  gfx_set_mode(1);
-  gfx_set_palette_entry(4, 63, 32, 0);
-  gfx_set_color(4);
-  gfx_line(10, 20, 10, 20);
+  kit_set_mode(DisplayMode::graphics);
+  kit_set_palette_entry(4, 63, 32, 0);
+  kit_set_colour(4);
+  kit_line(10, 20, 10, 20);
   kit_poll(false);
   const std::string path = testing::TempDir() + "pixel.png";
   ASSERT_TRUE(headless_save_png(path.c_str()));

@@ -19,7 +19,7 @@ TEST(Poll, QuitMakesWaitsReturn) {
   kit_wait_until_ms(10000);
   EXPECT_EQ(headless_now_ms(), 100u);
   EXPECT_TRUE(kit_quit_requested());
-  gfx_delay(5000);  // returns at once once quitting
+  kit_delay(5000);  // returns at once once quitting
   EXPECT_EQ(headless_now_ms(), 100u);
 }
 
@@ -33,7 +33,7 @@ TEST(Poll, RequestQuitFromTheProgram) {
 
 TEST(Poll, DelayPassesVirtualTimeWithoutQuitting) {
   // A wait that is not for input does not end the script's run.
-  gfx_delay(1500);
+  kit_delay(1500);
   EXPECT_EQ(headless_now_ms(), 1500u);
   EXPECT_FALSE(kit_quit_requested());
 }
@@ -64,7 +64,7 @@ TEST(Poll, OneQueryNeverSleepsASpinningLoopDoes) {
 
 TEST(Poll, DrawingBetweenQueriesKeepsTheLoopAwake) {
   headless_key(100000, 'k');
-  gfx_set_mode(1);
+  kit_set_mode(DisplayMode::graphics);
   int queries = 0;
   while (headless_now_ms() == 0) {  // spinning: soon sleeps
     kbd_key_waiting();
@@ -74,8 +74,8 @@ TEST(Poll, DrawingBetweenQueriesKeepsTheLoopAwake) {
   const uint64_t after_spin = headless_now_ms();
   // A game loop that draws between its queries (a step each turn) never sleeps.
   for (int i = 0; i < 50; ++i) {
-    gfx_set_color(static_cast<int16_t>(1 + i % 2));
-    gfx_line(0, 0, 10, 10);
+    kit_set_colour(1 + i % 2);
+    kit_line(0, 0, 10, 10);
     kbd_key_waiting();
     mouse_state();
     mouse_press_count(0);
@@ -84,22 +84,22 @@ TEST(Poll, DrawingBetweenQueriesKeepsTheLoopAwake) {
 }
 
 TEST(Poll, PresentsOnlyWhatChanged) {
-  gfx_set_mode(1);
+  kit_set_mode(DisplayMode::graphics);
   kit_poll(false);
   const int presented = headless_present_count();
   EXPECT_GE(presented, 1);
   kit_poll(false);
   EXPECT_EQ(headless_present_count(), presented);
 
-  gfx_set_palette_entry(3, 10, 20, 30);
+  kit_set_palette_entry(3, 10, 20, 30);
   kit_poll(false);
   EXPECT_EQ(headless_present_count(), presented + 1);
   EXPECT_EQ(headless_palette()[3][0], 10);
   EXPECT_EQ(headless_palette()[3][2], 30);
 
-  gfx_set_color(5);
-  gfx_line(7, 9, 7, 9);
-  gfx_delay(10);
+  kit_set_colour(5);
+  kit_line(7, 9, 7, 9);
+  kit_delay(10);
   EXPECT_EQ(headless_present_count(), presented + 2);
   EXPECT_EQ(headless_frame()[9 * screen_width + 7], 5);
 
@@ -120,9 +120,9 @@ TEST(Poll, PresentsOnlyWhatChanged) {
 
 TEST(Poll, PaletteWritesFromATickArePresentedInTheSamePoll) {
   static TickHandler below = nullptr;
-  below = timer_get_vector();
-  timer_set_vector([] {
-    gfx_set_palette_entry(9, 63, 0, 0);
+  below = kit_timer_vector();
+  kit_set_timer_vector([] {
+    kit_set_palette_entry(9, 63, 0, 0);
     below();
   });
   kit_wait_until_ms(56);
@@ -131,15 +131,15 @@ TEST(Poll, PaletteWritesFromATickArePresentedInTheSamePoll) {
 
 TEST(Poll, VgaDacBlockWritesThePalette) {
   const uint8_t table[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {60, 61, 62}};
-  vga_identity_attributes();
-  vga_set_dac_block(table, 13, 4);  // the last entry would be 16: not a colour
-  int16_t r = 0, g = 0, b = 0;
-  gfx_get_palette_entry(13, &r, &g, &b);
-  EXPECT_EQ((std::vector<int16_t>{r, g, b}), (std::vector<int16_t>{1, 2, 3}));
-  gfx_get_palette_entry(15, &r, &g, &b);
-  EXPECT_EQ((std::vector<int16_t>{r, g, b}), (std::vector<int16_t>{7, 8, 9}));
-  vga_set_dac_block(table, 0, 1);
-  gfx_get_palette_entry(0, &r, &g, &b);
+  kit_identity_attributes();
+  kit_set_dac_block(table, 13, 4);  // the last entry would be 16: not a colour
+  int r = 0, g = 0, b = 0;
+  kit_get_palette_entry(13, r, g, b);
+  EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{1, 2, 3}));
+  kit_get_palette_entry(15, r, g, b);
+  EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{7, 8, 9}));
+  kit_set_dac_block(table, 0, 1);
+  kit_get_palette_entry(0, r, g, b);
   EXPECT_EQ(b, 3);
 }
 

@@ -32,8 +32,8 @@ void hook_b() {
 }
 
 TEST(Timer, TicksAtThePitRate) {
-  below_a = timer_get_vector();
-  timer_set_vector(record_time);
+  below_a = kit_timer_vector();
+  kit_set_timer_vector(record_time);
   kit_wait_until_ms(10000);
   // 1193182 / 65536 Hz: tick n falls due at n * 54.9254 ms.
   ASSERT_EQ(tick_times_ms.size(), 182u);
@@ -45,33 +45,33 @@ TEST(Timer, TicksAtThePitRate) {
 }
 
 TEST(Timer, HooksChainInOrderAndComeOffAgain) {
-  const TickHandler system = timer_get_vector();
+  const TickHandler system = kit_timer_vector();
   ASSERT_NE(system, nullptr);
   system();  // the system's handler is harmless to call
 
-  below_a = timer_get_vector();
-  timer_set_vector(hook_a);
-  below_b = timer_get_vector();
-  timer_set_vector(hook_b);
+  below_a = kit_timer_vector();
+  kit_set_timer_vector(hook_a);
+  below_b = kit_timer_vector();
+  kit_set_timer_vector(hook_b);
   EXPECT_EQ(below_b, hook_a);
   kit_wait_until_ms(120);  // two ticks
   EXPECT_EQ(order, "BABA");
 
-  timer_set_vector(below_b);  // B removed: A stays
+  kit_set_timer_vector(below_b);  // B removed: A stays
   order.clear();
   kit_wait_until_ms(170);
   EXPECT_EQ(order, "A");
 
-  timer_set_vector(below_a);
-  EXPECT_EQ(timer_get_vector(), system);
+  kit_set_timer_vector(below_a);
+  EXPECT_EQ(kit_timer_vector(), system);
   order.clear();
   kit_wait_until_ms(1000);
   EXPECT_EQ(order, "");
 }
 
 TEST(Timer, CatchUpAfterAStallIsCapped) {
-  below_a = timer_get_vector();
-  timer_set_vector(record_time);
+  below_a = kit_timer_vector();
+  kit_set_timer_vector(record_time);
   kit_wait_until_ms(60);
   ASSERT_EQ(tick_times_ms.size(), 1u);
   // The program stops polling for ten seconds (a suspended machine).
@@ -87,8 +87,8 @@ TEST(Timer, CatchUpAfterAStallIsCapped) {
 }
 
 TEST(Timer, ATickThatWaitsDoesNotRunTheTicksAgain) {
-  below_a = timer_get_vector();
-  timer_set_vector([] {
+  below_a = kit_timer_vector();
+  kit_set_timer_vector([] {
     order += '(';
     kit_wait_until_ms(headless_now_ms() + 200);  // spans several ticks
     order += ')';

@@ -29,7 +29,7 @@ void expect_notes(const std::vector<MusicNote>& got, const std::vector<Expected>
 std::vector<MusicNote> parse_fresh(const char* text, size_t* played = nullptr) {
   MusicSettings settings;
   std::vector<MusicNote> notes;
-  size_t at = music_parse(text, settings, notes);
+  size_t at = sound_parse_music(text, settings, notes);
   if (played) *played = at;
   return notes;
 }
@@ -89,17 +89,18 @@ TEST(MusicTunes, EachTuneYieldsItsNotes) {
 TEST(MusicTunes, TunesLeaveTheirSettingsForTheNext) {
   // What each tune leaves behind, from the first settings: octave, length, tempo, style, MB.
   struct Left {
-    int16_t octave, length, tempo, style;
+    int octave, length, tempo;
+    MusicStyle style;
   };
-  const Left left[5] = {{1, 4, 255, StyleNormal},
-                        {1, 4, 150, StyleNormal},
-                        {4, 16, 140, StyleNormal},
-                        {2, 2, 220, StyleLegato},
-                        {4, 1, 255, StyleNormal}};
+  const Left left[5] = {{1, 4, 255, MusicStyle::normal},
+                        {1, 4, 150, MusicStyle::normal},
+                        {4, 16, 140, MusicStyle::normal},
+                        {2, 2, 220, MusicStyle::legato},
+                        {4, 1, 255, MusicStyle::normal}};
   for (int k = 0; k < 5; ++k) {
     MusicSettings settings;
     std::vector<MusicNote> notes;
-    music_parse(tune_table[k], settings, notes);
+    sound_parse_music(tune_table[k], settings, notes);
     EXPECT_EQ(settings.octave, left[k].octave) << "tune " << k;
     EXPECT_EQ(settings.length, left[k].length) << "tune " << k;
     EXPECT_EQ(settings.tempo, left[k].tempo) << "tune " << k;
@@ -110,9 +111,9 @@ TEST(MusicTunes, TunesLeaveTheirSettingsForTheNext) {
   // Parsed on from what tune 0 left, tune 4 would sound in octave 1: why each cue starts afresh.
   MusicSettings settings;
   std::vector<MusicNote> notes;
-  music_parse(tune_table[0], settings, notes);
+  sound_parse_music(tune_table[0], settings, notes);
   notes.clear();
-  music_parse(tune_table[4], settings, notes);
+  sound_parse_music(tune_table[4], settings, notes);
   expect_notes(notes,
                {{110.00, 411.765, 58.824},
                 {110.00, 411.765, 58.824},
@@ -217,31 +218,31 @@ TEST(MusicLanguage, SettingsCarryIntoTheNextString) {
   EXPECT_EQ(settings.octave, 4);
   EXPECT_EQ(settings.length, 4);
   EXPECT_EQ(settings.tempo, 120);
-  EXPECT_EQ(settings.style, StyleNormal);
+  EXPECT_EQ(settings.style, MusicStyle::normal);
   EXPECT_FALSE(settings.background);
 
   std::vector<MusicNote> notes;
-  music_parse("O2 L8 T200 ML MB", settings, notes);
+  sound_parse_music("O2 L8 T200 ML MB", settings, notes);
   EXPECT_TRUE(notes.empty());
-  music_parse("C", settings, notes);
+  sound_parse_music("C", settings, notes);
   expect_notes(notes, {{130.81, 150, 0}}, "C after O2 L8 T200 ML");
   EXPECT_TRUE(settings.background);
 
   // A broken string keeps the settings made before its break, and none after.
   notes.clear();
-  music_parse("T240 O7 L2", settings, notes);
+  sound_parse_music("T240 O7 L2", settings, notes);
   EXPECT_EQ(settings.tempo, 240);
   EXPECT_EQ(settings.octave, 2);
   EXPECT_EQ(settings.length, 8);
-  music_parse("MF D", settings, notes);
+  sound_parse_music("MF D", settings, notes);
   expect_notes(notes, {{146.83, 125, 0}}, "D after T240 O7");
   EXPECT_FALSE(settings.background);
 }
 
 TEST(MusicLanguage, NoteNumbersFollowEqualTemperament) {
-  for (int n = music_lowest_note; n < music_highest_note; ++n)
-    EXPECT_NEAR(music_note_hz(n + 1) / music_note_hz(n), 1.0594630943592953, 1e-12) << n;
-  EXPECT_NEAR(music_note_hz(37), 261.6256, 0.0001);  // middle C
+  for (int n = sound_lowest_note; n < sound_highest_note; ++n)
+    EXPECT_NEAR(sound_note_hz(n + 1) / sound_note_hz(n), 1.0594630943592953, 1e-12) << n;
+  EXPECT_NEAR(sound_note_hz(37), 261.6256, 0.0001);  // middle C
   // N n and the letters agree on every note of every octave.
   const char* letters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   for (int octave = 0; octave <= 6; ++octave) {

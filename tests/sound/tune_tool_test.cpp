@@ -52,7 +52,7 @@ std::vector<int16_t> read_wav(const std::string& path) {
 std::vector<MusicNote> parse_fresh(const char* text) {
   MusicSettings settings;
   std::vector<MusicNote> notes;
-  music_parse(text, settings, notes);
+  sound_parse_music(text, settings, notes);
   return notes;
 }
 

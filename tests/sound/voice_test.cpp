@@ -13,17 +13,17 @@ namespace {
 std::vector<MusicNote> parse(const char* text) {
   MusicSettings settings;
   std::vector<MusicNote> notes;
-  music_parse(text, settings, notes);
+  sound_parse_music(text, settings, notes);
   return notes;
 }
 
 std::vector<int16_t> render_all(MusicVoice& voice, int rate_hz, size_t extra = 0) {
-  std::vector<int16_t> out(static_cast<size_t>(music_voice_total_samples(voice, rate_hz)) + extra);
+  std::vector<int16_t> out(static_cast<size_t>(sound_voice_total_samples(voice, rate_hz)) + extra);
   // In uneven pieces, as an audio device asks for them.
   size_t at = 0;
   for (int piece = 1; at < out.size(); piece = piece * 7 % 1500 + 1) {
     int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(piece), out.size() - at));
-    music_voice_render(voice, out.data() + at, count, rate_hz);
+    sound_voice_render(voice, out.data() + at, count, rate_hz);
     at += static_cast<size_t>(count);
   }
   return out;
@@ -35,8 +35,8 @@ TEST(MusicVoice, PlacesNotesOnTheirSamplesAtTheGrantedRate) {
   const std::vector<MusicNote> notes = parse("T150 L3 O3 C E G");
   for (int rate_hz : {48000, 44100, 22050}) {
     MusicVoice voice;
-    music_voice_queue(voice, notes.data(), notes.size());
-    ASSERT_EQ(music_voice_total_samples(voice, rate_hz), static_cast<int64_t>(1.6 * rate_hz));
+    sound_voice_queue(voice, notes.data(), notes.size());
+    ASSERT_EQ(sound_voice_total_samples(voice, rate_hz), static_cast<int64_t>(1.6 * rate_hz));
     std::vector<int16_t> out = render_all(voice, rate_hz);
     std::vector<MeasuredSound> sounds = measure_sounds(out, rate_hz);
     ASSERT_EQ(sounds.size(), 3u) << rate_hz;
@@ -49,28 +49,28 @@ TEST(MusicVoice, PlacesNotesOnTheirSamplesAtTheGrantedRate) {
           << rate_hz;
       EXPECT_NEAR(sounds[i].frequency_hz, want_hz[i], 0.05) << rate_hz;
     }
-    EXPECT_EQ(music_voice_notes_left(voice), 0);
+    EXPECT_EQ(sound_voice_notes_left(voice), 0);
   }
 }
 
 TEST(MusicVoice, CountsTheNotesLeftToTheSample) {
   const std::vector<MusicNote> notes = parse("T150 L3 C P3 D");
   MusicVoice voice;
-  music_voice_queue(voice, notes.data(), notes.size());
-  EXPECT_EQ(music_voice_notes_left(voice), 3);
-  EXPECT_NEAR(music_voice_ms_left(voice), 1600, 1e-9);
+  sound_voice_queue(voice, notes.data(), notes.size());
+  EXPECT_EQ(sound_voice_notes_left(voice), 3);
+  EXPECT_NEAR(sound_voice_ms_left(voice), 1600, 1e-9);
   // 533.33 ms is 25599.9 samples at 48 kHz: the first note ends after sample 25600.
   std::vector<int16_t> out(25599);
-  music_voice_render(voice, out.data(), 25599, 48000);
-  EXPECT_EQ(music_voice_notes_left(voice), 3);
-  music_voice_render(voice, out.data(), 1, 48000);
-  EXPECT_EQ(music_voice_notes_left(voice), 2);
-  EXPECT_NEAR(music_voice_ms_left(voice), 1600 - 25600 / 48.0, 1e-9);
-  music_voice_render(voice, nullptr, 76800 - 25600 - 1, 48000);
-  EXPECT_EQ(music_voice_notes_left(voice), 1);
-  music_voice_render(voice, nullptr, 1, 48000);
-  EXPECT_EQ(music_voice_notes_left(voice), 0);
-  EXPECT_EQ(music_voice_ms_left(voice), 0);
+  sound_voice_render(voice, out.data(), 25599, 48000);
+  EXPECT_EQ(sound_voice_notes_left(voice), 3);
+  sound_voice_render(voice, out.data(), 1, 48000);
+  EXPECT_EQ(sound_voice_notes_left(voice), 2);
+  EXPECT_NEAR(sound_voice_ms_left(voice), 1600 - 25600 / 48.0, 1e-9);
+  sound_voice_render(voice, nullptr, 76800 - 25600 - 1, 48000);
+  EXPECT_EQ(sound_voice_notes_left(voice), 1);
+  sound_voice_render(voice, nullptr, 1, 48000);
+  EXPECT_EQ(sound_voice_notes_left(voice), 0);
+  EXPECT_EQ(sound_voice_ms_left(voice), 0);
 
   // A hundred clicks of 14.706 ms (705.88 samples): rounded one by one they would run 12
   // samples long; the running time keeps the whole at 70588.
@@ -78,19 +78,19 @@ TEST(MusicVoice, CountsTheNotesLeftToTheSample) {
   for (int i = 0; i < 100; ++i) clicks += " C";
   const std::vector<MusicNote> many = parse(clicks.c_str());
   MusicVoice run;
-  music_voice_queue(run, many.data(), many.size());
-  music_voice_render(run, nullptr, 70587, 48000);
-  EXPECT_EQ(music_voice_notes_left(run), 1);
-  music_voice_render(run, nullptr, 1, 48000);
-  EXPECT_EQ(music_voice_notes_left(run), 0);
+  sound_voice_queue(run, many.data(), many.size());
+  sound_voice_render(run, nullptr, 70587, 48000);
+  EXPECT_EQ(sound_voice_notes_left(run), 1);
+  sound_voice_render(run, nullptr, 1, 48000);
+  EXPECT_EQ(sound_voice_notes_left(run), 0);
 
   // A finished voice starts the next tune at its next sample; a stopped one forgets its queue.
-  music_voice_queue(voice, notes.data(), 1);
-  EXPECT_EQ(music_voice_total_samples(voice, 48000), 25600);
-  music_voice_render(voice, nullptr, 100, 48000);
-  music_voice_stop(voice);
-  EXPECT_EQ(music_voice_notes_left(voice), 0);
-  EXPECT_EQ(music_voice_ms_left(voice), 0);
+  sound_voice_queue(voice, notes.data(), 1);
+  EXPECT_EQ(sound_voice_total_samples(voice, 48000), 25600);
+  sound_voice_render(voice, nullptr, 100, 48000);
+  sound_voice_stop(voice);
+  EXPECT_EQ(sound_voice_notes_left(voice), 0);
+  EXPECT_EQ(sound_voice_ms_left(voice), 0);
 }
 
 TEST(MusicVoice, PhaseRunsOnAcrossTiedNotes) {
@@ -98,7 +98,7 @@ TEST(MusicVoice, PhaseRunsOnAcrossTiedNotes) {
   // boundary lies between the half periods of the two notes, and the level does not dip.
   const std::vector<MusicNote> notes = parse("ML T120 L8 O3 C E G > C < G E");
   MusicVoice voice;
-  music_voice_queue(voice, notes.data(), notes.size());
+  sound_voice_queue(voice, notes.data(), notes.size());
   std::vector<int16_t> out = render_all(voice, 48000);
   std::vector<size_t> at = zero_crossings(out, 480, out.size() - 480);
   const int peak = peak_of(out);
@@ -119,7 +119,7 @@ TEST(MusicVoice, FadesInAndOutInsteadOfClicking) {
   const std::vector<MusicNote> notes = parse("O4 C C");
   const int rate_hz = 48000;
   MusicVoice voice;
-  music_voice_queue(voice, notes.data(), notes.size());
+  sound_voice_queue(voice, notes.data(), notes.size());
   std::vector<int16_t> out = render_all(voice, rate_hz);
   const int peak = peak_of(out);
 
@@ -141,14 +141,14 @@ TEST(MusicVoice, FadesInAndOutInsteadOfClicking) {
   };
   const std::vector<MusicNote> low = parse("O1 C");
   MusicVoice stopped;
-  music_voice_queue(stopped, low.data(), low.size());
-  const double period = rate_hz / music_note_hz(13);
+  sound_voice_queue(stopped, low.data(), low.size());
+  const double period = rate_hz / sound_note_hz(13);
   const size_t stop_at = static_cast<size_t>(std::lround((10 + 0.25) * period));
   std::vector<int16_t> tail(stop_at + 4800);
-  music_voice_render(stopped, tail.data(), static_cast<int>(stop_at), rate_hz);
+  sound_voice_render(stopped, tail.data(), static_cast<int>(stop_at), rate_hz);
   const int low_peak = peak_of(tail, 0, stop_at);
-  music_voice_stop(stopped);
-  music_voice_render(stopped, tail.data() + stop_at, 4800, rate_hz);
+  sound_voice_stop(stopped);
+  sound_voice_render(stopped, tail.data() + stop_at, 4800, rate_hz);
   EXPECT_LT(largest_step(tail, stop_at - 40, stop_at + 80), low_peak / 20);
   EXPECT_LT(peak_of(tail, stop_at + 960, stop_at + 4800), low_peak / 100);  // 20 ms on
 }
@@ -157,8 +157,8 @@ TEST(MusicVoice, SaturatesInsteadOfWrapping) {
   const std::vector<MusicNote> notes = parse("O1 ML C O6 C");
   MusicVoice quiet, loud;
   loud.volume = quiet.volume * 20;
-  music_voice_queue(quiet, notes.data(), notes.size());
-  music_voice_queue(loud, notes.data(), notes.size());
+  sound_voice_queue(quiet, notes.data(), notes.size());
+  sound_voice_queue(loud, notes.data(), notes.size());
   std::vector<int16_t> soft = render_all(quiet, 48000), hard = render_all(loud, 48000);
   int clipped = 0;
   for (size_t i = 0; i < soft.size(); ++i) {
@@ -177,7 +177,7 @@ TEST(MusicVoice, ComfortableLevel) {
   // The game's tunes peak well below full scale and carry real energy.
   const std::vector<MusicNote> notes = parse("O1 L4 A O3 C O6 B");
   MusicVoice voice;
-  music_voice_queue(voice, notes.data(), notes.size());
+  sound_voice_queue(voice, notes.data(), notes.size());
   std::vector<int16_t> out = render_all(voice, 48000);
   double sum = 0;
   for (int16_t s : out) sum += static_cast<double>(s) * s;

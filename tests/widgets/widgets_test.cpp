@@ -15,14 +15,14 @@ class Widgets : public ::testing::Test {
  protected:
   void SetUp() override {
     headless_reset();
-    ASSERT_EQ(gfx_select_display(5), 0);
-    ASSERT_EQ(gfx_set_mode(1), 0);
+    ASSERT_TRUE(kit_open_display());
+    kit_set_mode(DisplayMode::graphics);
     mouse_reset();
     ASSERT_NE(mouse_present, 0);
-    gfx_set_fill(0, 3, 0);
-    gfx_rect(0, 0, 639, 479, 2);
-    gfx_select_font(6, 1);
-    gfx_set_fill(0, 7, 0);
+    kit_set_fill(solid_fill, 3, Backing::opaque);
+    kit_rect(0, 0, 639, 479, RectStyle::filled);
+    kit_select_font(TextFont::rom_8x16, Backing::see_through);
+    kit_set_fill(solid_fill, 7, Backing::opaque);
   }
 
   // Puts the pointer at (x, y) with the left button held, read by mouse_state as the callers of
@@ -48,15 +48,15 @@ TEST_F(Widgets, BevelRingsOwnTheirCornersAndRestoreTheColour) {
   for (int width = 1; width <= 3; ++width) {
     for (int raised = 0; raised <= 1; ++raised) {
       SCOPED_TRACE(::testing::Message() << "width " << width << " raised " << raised);
-      gfx_set_fill(0, 3, 0);
-      gfx_rect(90, 90, 160, 140, 2);
+      kit_set_fill(solid_fill, 3, Backing::opaque);
+      kit_rect(90, 90, 160, 140, RectStyle::filled);
       ScreenModel model;
       model_from_screen(model);
       model.bevel(100, 100, 150, 130, width, raised != 0);
-      gfx_set_color(4);
+      kit_set_colour(4);
       draw_bevel({100, 100, 150, 130}, width, raised != 0 ? Bevel::Raised : Bevel::Sunken);
       EXPECT_TRUE(screen_matches(model, 90, 90, 160, 140));
-      EXPECT_EQ(gfx_get_color(), 4);
+      EXPECT_EQ(kit_colour(), 4);
       const int light = raised ? 15 : 8, dark = raised ? 8 : 15;
       EXPECT_EQ(px(100, 100), light);
       EXPECT_EQ(px(150, 100), light);
@@ -84,9 +84,9 @@ TEST_F(Widgets, GroupsLayOutOnceAndDrawHotLetterLabels) {
   EXPECT_EQ(aid_group.bounds.y2, 329);
 
   // Drawn again elsewhere: it stays where it was first laid out.
-  gfx_set_fill(0, 3, 0);
-  gfx_rect(0, 0, 639, 479, 2);
-  gfx_set_fill(0, 7, 0);
+  kit_set_fill(solid_fill, 3, Backing::opaque);
+  kit_rect(0, 0, 639, 479, RectStyle::filled);
+  kit_set_fill(solid_fill, 7, Backing::opaque);
   group_draw(command_group, 10, 10);
   EXPECT_EQ(command_group.bounds.x1, 506);
   EXPECT_EQ(command_group.bounds.y2, 204);
@@ -98,7 +98,7 @@ TEST_F(Widgets, GroupsLayOutOnceAndDrawHotLetterLabels) {
     model.button(506 + 60 * (i % 2), 130 + 25 * (i / 2), 60, 25, labels[i], false);
   }
   EXPECT_TRUE(screen_matches(model));
-  EXPECT_EQ(gfx_get_color(), 15);
+  EXPECT_EQ(kit_colour(), 15);
 }
 
 TEST_F(Widgets, GroupDrawClearsTheLatches) {
@@ -111,15 +111,15 @@ TEST_F(Widgets, ButtonDrawnDownAndUpLeavesASolidBoardFill) {
   draw_panel_groups();
   for (int down = 1; down >= 0; --down) {
     SCOPED_TRACE(down ? "down" : "up");
-    gfx_set_fill(11, 9, 0);
+    kit_set_fill(11, 9, Backing::opaque);
     group_draw_button(aid_group, 2, down != 0 ? Press::Down : Press::Up);
     ScreenModel model;
     model.button(506, 280, 120, 25, "Sonicdriver", down != 0);
     EXPECT_TRUE(screen_matches(model, 506, 280, 625, 304));
-    gfx_rect(0, 0, 7, 7, 2);
+    kit_rect(0, 0, 7, 7, RectStyle::filled);
     EXPECT_EQ(px(0, 0), 3);
     EXPECT_EQ(px(7, 7), 3);
-    EXPECT_EQ(gfx_get_color(), 15);
+    EXPECT_EQ(kit_colour(), 15);
   }
 }
 
@@ -220,9 +220,9 @@ TEST_F(Widgets, LatchedButtonIsNeverRedrawnByAPress) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     group_set_latch(command_group, 5, 1);
-    gfx_set_fill(0, 13, 0);
-    gfx_rect(570, 184, 572, 186, 2);  // a mark a redraw would wipe
-    gfx_set_fill(0, 7, 0);
+    kit_set_fill(solid_fill, 13, Backing::opaque);
+    kit_rect(570, 184, 572, 186, RectStyle::filled);  // a mark a redraw would wipe
+    kit_set_fill(solid_fill, 7, Backing::opaque);
     ScreenModel before;
     model_from_screen(before);
     hold_at(600, 190);
@@ -254,9 +254,8 @@ TEST_F(Widgets, PadPressSinksOnlyTheCellEdge) {
     // A picture inside every cell, right up to the 1-pixel edge.
     for (int i = 0; i < 9; ++i) {
       const int x1 = 506 + 40 * (i % 3), y1 = 347 + 40 * (i / 3);
-      gfx_set_fill(0, static_cast<int16_t>(i + 1), 0);
-      gfx_rect(static_cast<int16_t>(x1 + 1), static_cast<int16_t>(y1 + 1),
-               static_cast<int16_t>(x1 + 38), static_cast<int16_t>(y1 + 38), 2);
+      kit_set_fill(solid_fill, i + 1, Backing::opaque);
+      kit_rect(x1 + 1, y1 + 1, x1 + 38, y1 + 38, RectStyle::filled);
     }
     ScreenModel before;
     model_from_screen(before);

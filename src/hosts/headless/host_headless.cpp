@@ -257,7 +257,7 @@ const uint8_t* headless_frame() { return h.frame.data(); }
 const uint8_t (*headless_palette())[3] { return h.palette; }
 
 bool headless_save_png(const char* path) {
-  return png_write_indexed(path, screen_width, screen_height, h.frame.data(), h.palette, 16);
+  return kit_png_write_indexed(path, screen_width, screen_height, h.frame.data(), h.palette, 16);
 }
 
 int headless_present_count() { return h.present_count; }
