@@ -4,7 +4,7 @@ set(skrandel_windows_left_out
   # These fork copies of the game and wait on them, set file modes and owners, mount a full
   # disk, and set Linux file flags (hof_test_util.h): POSIX process and file calls that the
   # tests use to make their cases. The record file's own cases run on Windows in
-  # record_file/; the whole hall of fame runs in game/, screen/, bot/ and windows/.
+  # system/; the whole hall of fame runs in game/, program/ and windows/.
   halloffame/hof_file_test.cpp
   halloffame/hof_merge_test.cpp
   halloffame/hof_screen_test.cpp
@@ -13,17 +13,19 @@ set(skrandel_windows_left_out
   # Runs the tool through the POSIX shell and reads its status with the wait macros.
   sound/tune_tool_test.cpp
   # Starts the program with posix_spawn and reads its output through pipes.
-  command_line/command_line_test.cpp
+  program/command_line/command_line_test.cpp
+  # The installed Linux layout and the player's data folder beside it; the Windows zip keeps
+  # everything beside the program.
+  system/data_folder_test.cpp
 )
 list(TRANSFORM skrandel_windows_left_out PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 
 # Folders left out whole.
 #  realwindow: an X11 client and xdotool drive the Linux program; the Windows program has its
 #    own real-window test in windows/.
-#  install, data_folder: the installed Linux layout, its Debian package and the player's data
-#    folder beside it; the Windows zip keeps everything beside the program.
+#  program/install: the installed Linux layout and its Debian package.
 #  rooms: reads the sources only; the Linux workflow runs it.
-set(skrandel_windows_left_out_dirs realwindow install data_folder rooms)
+set(skrandel_windows_left_out_dirs realwindow program/install rooms)
 
 # mkdtemp and setenv for the tests' set-up, ahead of every test source.
 set(skrandel_windows_test_options -include ${CMAKE_CURRENT_LIST_DIR}/posix_shims.h)

@@ -11,7 +11,7 @@ import {
 import { decodePcx, paletteRgb } from './pcx.mjs';
 
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const reference = decodePcx(readFileSync(join(sourceDir, 'tests/screen/reference/first_level.pcx')));
+const reference = decodePcx(readFileSync(join(sourceDir, 'tests/program/screen/reference/first_level.pcx')));
 // 2026-01-01 00:00:00 UTC, the clock of the screen references: the same first level.
 const referenceClockMs = 1767225600000;
 // Colour 9 drifts and colour 1 blinks; the rest are fixed.

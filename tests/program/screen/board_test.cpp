@@ -7,9 +7,9 @@
 
 #include "hosts/headless/host_headless.h"
 #include "kit/pcx.h"
+#include "program/screen/screen_fixture.h"
+#include "program/screen/screen_model.h"
 #include "rules/state.h"
-#include "screen/screen_fixture.h"
-#include "screen/screen_model.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
 

@@ -1,6 +1,6 @@
-// Whole screens at a fixed clock, compared exactly with the pictures in tests/screen/reference/.
-// When a change to the screen is meant, rewrite them and look at the PNGs the run leaves in the
-// build folder (tests/screen/<name>.png):
+// Whole screens at a fixed clock, compared exactly with the pictures in
+// tests/program/screen/reference/. When a change to the screen is meant, rewrite them and look at
+// the PNGs the run leaves in the build folder (tests/program/screen/<name>.png):
 //   SKRANDEL_UPDATE_REFERENCES=1 ctest --test-dir <build> -R Reference
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,12 +11,12 @@
 
 #include "game/main_loop.h"
 #include "hosts/headless/host_headless.h"
+#include "kit/pcx.h"
 #include "kit/poll.h"
 #include "pcx_writer.h"
-#include "kit/pcx.h"
+#include "program/screen/screen_fixture.h"
+#include "program/screen/screen_model.h"
 #include "rules/state.h"
-#include "screen/screen_fixture.h"
-#include "screen/screen_model.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
 
@@ -34,8 +34,9 @@ bool updating() {
 void expect_reference(const std::string& name, bool present = true) {
   if (present) kit_poll(false);
   const std::string picture =
-      std::string(SKRANDEL_SOURCE_DIR) + "/tests/screen/reference/" + name + ".pcx";
-  const std::string png = std::string(SKRANDEL_BINARY_DIR) + "/tests/screen/" + name + ".png";
+      std::string(SKRANDEL_SOURCE_DIR) + "/tests/program/screen/reference/" + name + ".pcx";
+  const std::string png =
+      std::string(SKRANDEL_BINARY_DIR) + "/tests/program/screen/" + name + ".png";
   headless_save_png(png.c_str());
   if (updating()) {
     ASSERT_TRUE(pcx_write(picture.c_str(), screen_width, screen_height, kit_framebuffer(), true));

@@ -7,7 +7,7 @@ build=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/realwindow/xvfb_session.sh
-. "$here/../realwindow/xvfb_session.sh"
+. "$here/../../realwindow/xvfb_session.sh"
 rm -rf "$work"
 mkdir -p "$work"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
