@@ -175,7 +175,7 @@ TEST_F(HofScreen, FreshTableFromTheSidePanel) {
   EXPECT_EQ(entry(1), (std::array<int, 3>{0, 0, 42}));
   EXPECT_FALSE(kit_quit_requested());
   // The tune is chosen by one draw from the game's generator.
-  EXPECT_EQ(game.seed, 1u * 1103515245u + 12345u);
+  EXPECT_EQ(game.seed, 1103527590u);  // one draw from seed 1
   EXPECT_GT(sound_notes_left(), 0);
 }
 

@@ -21,14 +21,24 @@ Rgb entry(int16_t index) {
   return {c[0], c[1], c[2]};
 }
 
-// The game's generator, written out again so that tests can pick seeds by the draw they give.
-uint32_t next_seed(uint32_t seed) { return seed * 1103515245u + 12345u; }
-uint16_t draw_from(uint32_t seed) {
-  return static_cast<uint16_t>((next_seed(seed) >> 16) % 0x7FFF);
+// One draw of the game's own generator from `seed`, leaving game.seed as it was: tests pick
+// seeds by the draw they give.
+struct Draw {
+  uint32_t seed_after;
+  int value;
+};
+Draw draw_from(uint32_t seed, int n) {
+  const uint32_t saved = game.seed;
+  game.seed = seed;
+  const int value = random_below(n);
+  const Draw draw{game.seed, value};
+  game.seed = saved;
+  return draw;
 }
+uint32_t next_seed(uint32_t seed) { return draw_from(seed, 1).seed_after; }
 uint32_t seed_whose_draw(uint16_t mask, uint16_t bits) {
   for (uint32_t seed = 1;; ++seed) {
-    if ((draw_from(seed) & mask) == bits) return seed;
+    if ((draw_from(seed, 0x7FFF).value & mask) == bits) return seed;
   }
 }
 

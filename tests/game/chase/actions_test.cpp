@@ -196,12 +196,17 @@ TEST(Sonic, NoneLeftDoesNothing) {
   EXPECT_TRUE(drawn_squares().empty());
 }
 
-// The generator of the game, replayed here to know where a Teleport will land.
+// The game's own generator, run ahead from its seed to know where a Teleport will land; the
+// seed is left as it was, so the Teleport draws the same.
 struct Lcg {
   uint32_t seed;
   uint16_t below(uint16_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<uint16_t>((seed >> 16) % n);
+    const uint32_t saved = game.seed;
+    game.seed = seed;
+    const int value = random_below(n);
+    seed = game.seed;
+    game.seed = saved;
+    return static_cast<uint16_t>(value);
   }
 };
 

@@ -382,14 +382,11 @@ TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
   game.first_teleport = 0;
   int16_t tx = 0, ty = 0;
   headless_call(10, [&] {
+    // Where the Teleport lands: the game's own generator, run ahead and then set back.
     game.seed = 31337;
-    uint32_t s = game.seed;
-    auto below = [&](uint16_t n) {
-      s = s * 1103515245u + 12345u;
-      return static_cast<int16_t>((s >> 16) % n);
-    };
-    tx = below(26);
-    ty = below(25);
+    tx = static_cast<int16_t>(random_below(26));
+    ty = static_cast<int16_t>(random_below(25));
+    game.seed = 31337;
     cell_at(static_cast<int16_t>(tx == 0 ? 1 : tx - 1), ty) = Cell::Grindle;
     game.grindles_left = 1;
   });
