@@ -20,11 +20,7 @@ status=$?
 [ "$(wc -l <"$work/none.err")" -eq 1 ] || fail "without a display, stderr: $(cat "$work/none.err")"
 grep -q '^skrandel: cannot open the window: ' "$work/none.err" || fail "without a display: $(cat "$work/none.err")"
 
-start_xvfb "$work"
-status=$?
-[ $status -eq 77 ] && { echo "Xvfb is not installed: skipped"; exit 77; }
-[ $status -eq 0 ] || exit 1
-trap stop_xvfb EXIT
+session_or_skip "$work"
 
 # A sound card that is not there: the sound library's complaints stay off the terminal.
 (cd "$work" && exec env CDTMP="$work" SDL_AUDIODRIVER=alsa AUDIODEV=hw:97 \

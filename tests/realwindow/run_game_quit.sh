@@ -10,8 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 rm -rf "$work"
-start_xvfb "$work" || exit $?
-trap stop_xvfb EXIT
+session_or_skip "$work"
 for way in TERM INT HUP close; do
   dir="$work/$way"
   mkdir -p "$dir"

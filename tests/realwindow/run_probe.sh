@@ -10,18 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
 rm -rf "$work"
-mkdir -p "$work"
-start_xvfb "$work"
-status=$?
-if [ $status -eq 77 ]; then
-  echo "Xvfb is not installed: skipped"
-  exit 77
-fi
-[ $status -eq 0 ] || exit 1
-trap stop_xvfb EXIT
-for tool in xdotool import convert; do
-  command -v $tool >/dev/null 2>&1 || { echo "missing $tool" >&2; exit 1; }
-done
+session_or_skip "$work"
+need_tools xdotool import convert
 
 # pixel X Y: the colour of a screen pixel as "(r,g,b)".
 pixel() {
@@ -31,10 +21,7 @@ pixel() {
 
 # --- keys, clicks, pixels ------------------------------------------------------------------
 report="$work/received.txt"
-"$probe" "$report" >"$work/probe.log" 2>&1 &
-probe_pid=$!
-wait_for_line "$report" ready || { cat "$work/probe.log" "$report" >&2; exit 1; }
-window=$(window_of_title Skrandel) || { echo "no window titled Skrandel" >&2; exit 1; }
+probe_start "$probe" "$report" "$work/probe.log" - || { cat "$work/probe.log" "$report" >&2; exit 1; }
 xdotool mousemove --window "$window" 320 240
 xdotool windowfocus --sync "$window"
 sleep 0.3
@@ -86,16 +73,7 @@ sleep 0.2
 # Full screen and back gives no key code. (Without a window manager the window does not
 # change, and SDL's idea of its size goes wrong for the mouse, so this comes last.)
 key key F11 F11 alt+Return alt+Return
-xdotool key Escape
-
-i=0
-while kill -0 $probe_pid 2>/dev/null; do
-  i=$((i + 1))
-  [ $i -gt 100 ] && { fail "probe did not end on Esc"; kill $probe_pid; break; }
-  sleep 0.1
-done
-wait $probe_pid
-[ $? -eq 0 ] || fail "probe's exit status"
+probe_end || fail "probe's exit status"
 
 cat >"$work/expected.txt" <<'LINES'
 audio 48000

@@ -13,21 +13,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # SDL's silent driver: a machine without a sound card would add a line to stderr.
 export SDL_AUDIODRIVER=dummy
 rm -rf "$work"
-mkdir -p "$work"
-start_xvfb "$work" 3840x2160
-status=$?
-[ $status -eq 77 ] && { echo "Xvfb is not installed: skipped"; exit 77; }
-[ $status -eq 0 ] || exit 1
-trap stop_xvfb EXIT
-for tool in xdotool import convert; do
-  command -v $tool >/dev/null 2>&1 || { echo "missing $tool" >&2; exit 1; }
-done
+session_or_skip "$work" 3840x2160
+need_tools xdotool import convert
 
 report="$work/received.txt"
-"$probe" "$report" >"$work/probe.log" 2>&1 &
-probe_pid=$!
-wait_for_line "$report" ready || { cat "$work/probe.log" "$report" >&2; exit 1; }
-window=$(window_of_title Skrandel) || { echo "no window titled Skrandel" >&2; exit 1; }
+probe_start "$probe" "$report" "$work/probe.log" - || { cat "$work/probe.log" "$report" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 sleep 0.3
 
@@ -86,42 +76,29 @@ sleep 0.5
 [ "$(geometry)" = "$windowed" ] || fail "back from full screen: $(geometry), expected $windowed"
 expect windowed-again "100 100 100 50"
 
-xdotool key Escape
-i=0
-while kill -0 $probe_pid 2>/dev/null; do
-  i=$((i + 1))
-  [ $i -gt 100 ] && { fail "probe did not end on Esc"; kill $probe_pid; break; }
-  sleep 0.1
-done
-wait $probe_pid
+probe_end
 printf 'audio 48000\nready\nclick 150 120\nclick 300 200\nkey 27 0\naudio ran\nend\n' |
   diff -u - "$report" >&2 || fail "clicks differ (- expected, + received)"
 
 # The command line's window options: a scale, one too large for the screen, full screen.
-# run_with NAME OPTIONS...: starts the probe with them and sets window.
+# run_with NAME OPTIONS...: starts the probe with them and focuses its window.
 run_with() {
   name=$1
   shift
   report="$work/$name.txt"
-  "$probe" "$report" "$@" >"$work/$name.log" 2>"$work/$name.err" &
-  probe_pid=$!
-  wait_for_line "$report" ready || { fail "$name: probe did not start"; return 1; }
-  window=$(window_of_title Skrandel) || { fail "$name: no window"; return 1; }
+  probe_start "$probe" "$report" "$work/$name.log" "$work/$name.err" "$@" ||
+    { fail "$name: probe or its window did not come"; return 1; }
   xdotool windowfocus --sync "$window"
   sleep 0.3
 }
-end_probe() {
-  xdotool key Escape
-  wait $probe_pid
-}
 if run_with scale-two scale=2; then
   [ "$(geometry | cut -d' ' -f3,4)" = "1280 960" ] || fail "scale 2: window $(geometry)"
-  end_probe
+  probe_end
   [ -s "$work/scale-two.err" ] && fail "scale 2: $(cat "$work/scale-two.err")"
 fi
 if run_with scale-nine scale=9; then
   [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "scale 9: window $(geometry)"
-  end_probe
+  probe_end
   grep -qx 'skrandel: a window at 9x does not fit the screen: it opens at 4x' \
     "$work/scale-nine.err" || fail "scale 9: $(cat "$work/scale-nine.err")"
 fi
@@ -131,7 +108,7 @@ if run_with full-start full; then
   xdotool key F11
   sleep 0.5
   [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "out of full screen: $(geometry)"
-  end_probe
+  probe_end
 fi
 
 [ $failures -eq 0 ] || exit 1

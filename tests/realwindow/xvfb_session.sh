@@ -3,6 +3,9 @@
 # start_xvfb WORK_DIR [WIDTHxHEIGHT]: starts Xvfb on a free display (no reset when the last
 # client leaves, so Num Lock keeps its state) with a screen of that size (default 1024x768) and
 # exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb.
+# session_or_skip WORK_DIR [WIDTHxHEIGHT]: the same, ended when the script ends; the script
+# exits 77 (skipped) without Xvfb and 1 when it does not start.
+# need_tools TOOL...: the script exits 1 when one of them is missing.
 
 xvfb_pid=""
 
@@ -27,13 +30,19 @@ expect_clean_end() {
   wait "$2"
   status=$?
   [ $status -eq 0 ] || fail "$1: exit status $status"
-  size=$(stat -c %s "$3/skran.hof" 2>/dev/null || echo none)
-  [ "$size" = 846 ] || fail "$1: skran.hof is $size bytes"
-  created=$(od -An -j31 -N4 -tu4 "$3/skran.hof" | tr -d ' ')
-  [ "${created:-0}" != 0 ] || fail "$1: the record was not written"
+  expect_written_record "$1" "$3/skran.hof"
   second=$(od -An -v -j423 -tx1 "$3/skran.hof" | tr -d ' \n' | tr -d 0)
   [ -z "$second" ] || fail "$1: the second section changed"
   [ ! -s "$3/out" ] || { echo "$1 printed:"; cat "$3/out"; }
+}
+
+# expect_written_record WAY FILE: FILE is a whole hall of fame (846 bytes) that a game wrote
+# (its creation time set).
+expect_written_record() {
+  size=$(stat -c %s "$2" 2>/dev/null || echo none)
+  [ "$size" = 846 ] || fail "$1: $(basename "$2") is $size bytes"
+  created=$(od -An -j31 -N4 -tu4 "$2" 2>/dev/null | tr -d ' ')
+  [ "${created:-0}" != 0 ] || fail "$1: the record was not written"
 }
 
 start_xvfb() {
@@ -63,6 +72,49 @@ stop_xvfb() {
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
   fi
+}
+
+session_or_skip() {
+  start_xvfb "$@"
+  session_status=$?
+  [ $session_status -eq 77 ] && { echo "Xvfb is not installed: skipped"; exit 77; }
+  [ $session_status -eq 0 ] || exit 1
+  trap stop_xvfb EXIT
+}
+
+need_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool" >&2; exit 1; }
+  done
+}
+
+# probe_start PROBE REPORT OUT ERR [OPTION...]: starts the real-window probe writing REPORT,
+# its stdout in OUT and its stderr in ERR ("-": in OUT too), and waits for its "ready" and its
+# window. Sets probe_pid and window; returns 1 when either does not come.
+probe_start() {
+  probe_program=$1 probe_report=$2 probe_out=$3 probe_err=$4
+  shift 4
+  if [ "$probe_err" = - ]; then
+    "$probe_program" "$probe_report" "$@" >"$probe_out" 2>&1 &
+  else
+    "$probe_program" "$probe_report" "$@" >"$probe_out" 2>"$probe_err" &
+  fi
+  probe_pid=$!
+  wait_for_line "$probe_report" ready || return 1
+  # shellcheck disable=SC2034  # the sourcing script drives the window
+  window=$(window_of_title Skrandel) || return 1
+}
+
+# probe_end: presses Esc and waits up to 10 s for the probe to end; returns its exit status.
+probe_end() {
+  xdotool key Escape
+  i=0
+  while kill -0 "$probe_pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { fail "probe did not end on Esc"; kill "$probe_pid"; break; }
+    sleep 0.1
+  done
+  wait "$probe_pid"
 }
 
 # wait_for_line FILE TEXT: waits up to 10 s for a line equal to TEXT.

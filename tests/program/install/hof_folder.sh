@@ -12,8 +12,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
-start_xvfb "$work" || exit $?
-trap stop_xvfb EXIT
+session_or_skip "$work"
 # run_case NAME PROGRAM EXPECTED_FILE [VAR=VALUE...]: starts the game from a fresh folder with
 # a fresh home, waits for the hall of fame to appear, ends the game with SIGTERM.
 run_case() {
@@ -34,10 +33,7 @@ run_case() {
   wait $pid
   status=$?
   [ $status -eq 0 ] || fail "$name: exit status $status"
-  size=$(stat -c %s "$expected" 2>/dev/null || echo none)
-  [ "$size" = 846 ] || fail "$name: $expected is $size bytes"
-  created=$(od -An -j31 -N4 -tu4 "$expected" 2>/dev/null | tr -d ' ')
-  [ "${created:-0}" != 0 ] || fail "$name: the record was not written"
+  expect_written_record "$name" "$expected"
   if [ "$expected" != "$dir/start/skran.hof" ] && [ -e "$dir/start/skran.hof" ]; then
     fail "$name: a hall of fame in the folder it was started from"
   fi
