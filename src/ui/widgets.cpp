@@ -1,12 +1,12 @@
-#include "ui/vocabulary.h"
 #include "ui/widgets.h"
 
 #include <cstring>
 
 #include "input/mouse.h"
-#include "kit/poll.h"
 #include "kit/gfx.h"
+#include "kit/poll.h"
 #include "ui/pointer.h"
+#include "ui/vocabulary.h"
 
 namespace {
 

@@ -35,6 +35,4 @@ inline int count_color(int color) {
   return count;
 }
 
-inline uint8_t px(int x, int y) {
-  return kit_pixel(x, y);
-}
+inline uint8_t px(int x, int y) { return kit_pixel(x, y); }

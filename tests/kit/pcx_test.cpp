@@ -195,7 +195,8 @@ TEST_F(KitPcxFiles, LoadsFromTheCurrentDirectoryAndFrees) {
   EXPECT_EQ(image.x2 - image.x1 + 1, 68);
   EXPECT_EQ(image.y2 - image.y1 + 1, 34);
   EXPECT_EQ(image.pixels, indices);
-  EXPECT_EQ(kit_load_pcx((dir_ / "icons.pcx").string(), image), PcxResult::loaded);  // absolute name
+  EXPECT_EQ(kit_load_pcx((dir_ / "icons.pcx").string(), image),
+            PcxResult::loaded);  // absolute name
   kit_free_image(image);
   EXPECT_TRUE(image.pixels.empty());
   EXPECT_EQ(image.x2, -1);
