@@ -84,6 +84,6 @@ echo "--wrap flags in tests: $wraps"
 if [ "$timed" = yes ]; then
   (cd "$tree" && cmake --preset default >/dev/null && cmake --build --preset default >/dev/null)
   start=$(date +%s)
-  (cd "$tree" && ctest --preset default -j"$(nproc)" | tail -n 3)
+  (cd "$tree" && ctest --preset default -j"$(nproc)" | grep -E "tests passed|tests failed")
   echo "full test suite: $(($(date +%s) - start)) s wall on $(nproc) processors"
 fi
