@@ -2,7 +2,7 @@
 # Shared by the measurement scripts (sourced, not run): the build to measure, a private X
 # server, the real game started with its timing trace, and that trace read back.
 #
-# The trace (SKRANDEL_TIMING_LOG, written by src/hosts/sdl/host_sdl.cpp) has one line per event,
+# The trace (SKRANDEL_TIMING_LOG, written by src/hosts/sdl/trace.cpp) has one line per event,
 # "<CLOCK_MONOTONIC microseconds> <event> <value>":
 #   launch  0       written by bench_start_game just before it executes the game (same process)
 #   open    ORIGIN  host_open_display starts; ORIGIN is the host clock's origin, taken while
