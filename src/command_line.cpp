@@ -9,20 +9,32 @@
 namespace {
 
 constexpr std::string_view scale_option = "--scale";
+constexpr std::string_view seed_option = "--seed";
+constexpr std::string_view replay_option = "--replay";
+constexpr std::string_view check_option = "--check-replay";
 
 static_assert(command_line_min_scale == 1 && command_line_max_scale == 10, "the help names them");
+static_assert(min_chosen_seed == 1 && max_chosen_seed == 65535, "the help names them");
 const char help_text[] =
     "Usage: skrandel [OPTION]...\n"
     "A turn-based chase game among the Grindles.\n"
     "\n"
-    "  --fullscreen  start in full screen (Alt+Enter or F11 switches back)\n"
-    "  --scale N     open the window at N times 640 x 480, N from 1 to 10\n"
-    "  --help        show this help and exit\n"
-    "  --version     show the version and exit\n"
+    "  --fullscreen         start in full screen (Alt+Enter or F11 switches back)\n"
+    "  --scale N            open the window at N times 640 x 480, N from 1 to 10\n"
+    "  --seed N             start every game from seed N, 1 to 65535: the same first\n"
+    "                       board, and the same game from the same commands\n"
+    "  --daily              the board of the day: the seed of today's date (UTC)\n"
+    "  --replay FILE        show a recorded game in the window (Space pauses, the right\n"
+    "                       arrow steps, + and - change the speed, Esc ends)\n"
+    "  --check-replay FILE  play a recorded game without a window and print\n"
+    "                       'level L score S turns T' (exit status 2 for a bad file)\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
     "\n"
     "The hall of fame is skran.hof in the folder named by CDTMP when that is set;\n"
     "else, for the installed game, in $XDG_DATA_HOME/skrandel (~/.local/share/skrandel);\n"
-    "run from a build, in the current folder.\n"
+    "run from a build, in the current folder. Every game is recorded in the folder\n"
+    "replays beside it (the last 1000 are kept).\n"
     "The keys and the rules: man 6 skrandel.\n";
 
 // An argument as the refusal quotes it: control characters would break its one line.
@@ -50,6 +62,39 @@ bool read_scale(std::string_view text, int* scale) {
   if (value < command_line_min_scale || value > command_line_max_scale) return false;
   *scale = value;
   return true;
+}
+
+bool read_seed(std::string_view text, int* seed) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text.front() == '-' || error != std::errc{} || stop != end) return false;
+  if (value < min_chosen_seed || value > max_chosen_seed) return false;
+  *seed = value;
+  return true;
+}
+
+std::string seed_problem(std::string_view given) {
+  return "--seed wants a whole number from " + std::to_string(min_chosen_seed) + " to " +
+         std::to_string(max_chosen_seed) + ", not " + shown(given);
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; false when it has none.
+bool option_value(const std::vector<std::string_view>& arguments, size_t& i, std::string_view name,
+                  std::string_view& value) {
+  const std::string_view argument = arguments[i];
+  if (argument != name) {
+    value = argument.substr(name.size() + 1);
+    return true;
+  }
+  if (i + 1 >= arguments.size()) return false;
+  value = arguments[++i];
+  return true;
+}
+
+bool is_option(std::string_view argument, std::string_view name) {
+  return argument == name || (argument.size() > name.size() && argument.starts_with(name) &&
+                              argument[name.size()] == '=');
 }
 
 std::string scale_problem(std::string_view given) {
@@ -83,12 +128,41 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         return refused("--scale wants a number");
       }
       if (!read_scale(value, &command.window.scale)) return refused(scale_problem(value));
+    } else if (is_option(argument, seed_option)) {
+      std::string_view value;
+      if (!option_value(arguments, i, seed_option, value)) return refused("--seed wants a number");
+      if (!read_seed(value, &command.game.seed)) return refused(seed_problem(value));
+    } else if (argument == "--daily") {
+      command.game.daily = true;
+    } else if (is_option(argument, replay_option)) {
+      std::string_view value;
+      if (!option_value(arguments, i, replay_option, value) || value.empty()) {
+        return refused("--replay wants a file");
+      }
+      command.game.replay = std::string(value);
+    } else if (is_option(argument, check_option)) {
+      std::string_view value;
+      if (!option_value(arguments, i, check_option, value) || value.empty()) {
+        return refused("--check-replay wants a file");
+      }
+      command.check_replay = std::string(value);
     } else if (argument.starts_with("-")) {
       return refused("unknown option " + shown(argument));
     } else {
       return refused("unexpected argument " + shown(argument));
     }
   }
+  const bool seeded = command.game.seed != 0 || command.game.daily;
+  if (command.game.seed != 0 && command.game.daily) return refused("--seed and --daily both seed");
+  if (!command.check_replay.empty()) {
+    if (seeded || !command.game.replay.empty()) {
+      return refused("--check-replay goes with no other game option");
+    }
+    command.action = CommandAction::CheckReplay;
+  } else if (seeded && !command.game.replay.empty()) {
+    return refused("a replay brings its own seed: --replay goes without --seed or --daily");
+  }
+  command.game.record = true;
   return command;
 }
 
@@ -111,6 +185,7 @@ int answer_command_line(const CommandLine& command, std::FILE* out, std::FILE* e
                    command.problem.c_str());
       return exit_status_usage;
     case CommandAction::Play:
+    case CommandAction::CheckReplay:
       break;
   }
   return 0;

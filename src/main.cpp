@@ -1,10 +1,14 @@
 #include "command_line.h"
 #include "game/main_loop.h"
+#include "replay/check_replay.h"
 #include "system/host.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = parse_command_line(argc, argv);
+  if (command.action == CommandAction::CheckReplay) {
+    return check_replay_file(command.check_replay, stdout, stderr);
+  }
   if (command.action != CommandAction::Play) return answer_command_line(command, stdout, stderr);
   host_set_window_options(command.window);
-  return skrandel_main();
+  return skrandel_main(command.game);
 }

@@ -1,5 +1,9 @@
 #include "game/input.h"
 
+#include <optional>
+
+#include "game/playback.h"
+#include "game/recording.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "kit/poll.h"
@@ -41,10 +45,84 @@ bool pressed_aid(Aid aid, bool (*command)()) {
 
 enum class KeyEffect { Done, ReturnAtOnce };
 
+// The command a key stands for, when it is one that changes the game.
+std::optional<TurnCommand> turn_command_of_key(int code) {
+  switch (code) {
+    case key::escape:
+    case 'E':
+    case 'e':
+      return TurnCommand::Exit;
+    case 'N':
+    case 'n':
+      return TurnCommand::GiveUp;
+    case ' ':
+    case '5':
+      return TurnCommand::Stay;
+    case '1':
+    case key::end:
+      return TurnCommand::DownLeft;
+    case '2':
+    case key::down:
+      return TurnCommand::Down;
+    case '3':
+    case key::page_down:
+      return TurnCommand::DownRight;
+    case '4':
+    case key::left:
+      return TurnCommand::Left;
+    case '6':
+    case key::right:
+      return TurnCommand::Right;
+    case '7':
+    case key::home:
+      return TurnCommand::UpLeft;
+    case '8':
+    case key::up:
+      return TurnCommand::Up;
+    case '9':
+    case key::page_up:
+      return TurnCommand::UpRight;
+    case 'L':
+    case 'l':
+      return TurnCommand::LastStand;
+    case 'O':
+    case 'o':
+      return TurnCommand::OneToOne;
+    case 'S':
+    case 's':
+      return TurnCommand::Sonic;
+    case 'T':
+    case 't':
+      return TurnCommand::Teleport;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The entries of command_handlers that change the game, by index.
+std::optional<TurnCommand> turn_command_of_handler(int index) {
+  constexpr int exit_index = 1;
+  constexpr int new_index = 3;
+  constexpr int first_aid_index = 6;
+  if (index == exit_index) return TurnCommand::Exit;
+  if (index == new_index) return TurnCommand::GiveUp;
+  if (index < first_aid_index || index >= command_count) return std::nullopt;
+  return static_cast<TurnCommand>(static_cast<int>(TurnCommand::LastStand) + index -
+                                  first_aid_index);
+}
+
+TurnCommand walk_command(int dx, int dy) {
+  return static_cast<TurnCommand>(static_cast<int>(TurnCommand::Stay) + dx + 3 * dy);
+}
+
+// What the last carried-out key, click or walk was, for the recording.
+std::optional<TurnCommand> played;
+
 // The key table; turn_used is the handler's answer, and ReturnAtOnce skips the emptying of
 // the keyboard and the redraw of the player.
 KeyEffect carry_out_key(int code, bool& turn_used) {
   turn_used = false;
+  played = turn_command_of_key(code);
   switch (code) {
     case key::escape:
     case 'E':
@@ -148,24 +226,33 @@ bool carry_out_click() {
     offset = pad_offset;
   }
   if (pressed == -1) return false;
+  played = turn_command_of_handler(pressed + offset);
   return command_handlers[pressed + offset]();
 }
 
 // A window close or a signal: the game ends as with Esc, and is not recorded.
 bool leave_on_quit() {
   game.mode = Mode::Quit;
+  recording_command(TurnCommand::Exit, false);
   return true;
 }
 
-// The player has moved: the old square is emptied and the piece drawn where it stands now.
+// A Teleport also lands when a repeat takes the turn back.
+void record_played(bool turn_used, bool repeat) {
+  if (played && (turn_used || *played == TurnCommand::Teleport)) {
+    recording_command(*played, repeat);
+  }
+  played.reset();
+}
+
+}  // namespace
+
 void draw_player_move() {
   draw_cell(game.prev_x, game.prev_y, Picture::Empty, false);
   game.prev_x = game.player_x;
   game.prev_y = game.player_y;
   draw_cell(game.player_x, game.player_y, Picture::Player, false);
 }
-
-}  // namespace
 
 bool read_command() {
   if (kit_quit_requested()) return leave_on_quit();
@@ -176,6 +263,9 @@ bool read_command() {
     group_draw_button(aid_group, aid_button(Aid::OneToOne), Press::Up);
   }
 
+  if (playback_on()) return read_recorded_command();
+  recording_checkpoint();
+
   int code = game.mode == Mode::Repeat ? game.last_key : 0;
   bool turn_used = false;
   for (;;) {
@@ -185,10 +275,15 @@ bool read_command() {
       code = read_bios_key();
       game.last_key = code;
     }
+    const bool repeat = game.mode == Mode::Repeat;
     if (code == 0) {
       turn_used = left_button_down() && carry_out_click();
     } else {
-      if (carry_out_key(code, turn_used) == KeyEffect::ReturnAtOnce) return turn_used;
+      const KeyEffect effect = carry_out_key(code, turn_used);
+      if (effect == KeyEffect::ReturnAtOnce) {
+        record_played(turn_used, repeat);
+        return turn_used;
+      }
       discard_keys();
       code = 0;
     }
@@ -199,6 +294,7 @@ bool read_command() {
       game.mode = Mode::Normal;
       turn_used = false;
     }
+    record_played(turn_used, repeat);
     if (turn_used) break;
   }
 
@@ -219,10 +315,12 @@ bool board_click() {
     if (!on_board(tx, ty) || cell_at(tx, ty) != Cell::Empty) return false;
     game.player_x = tx;
     game.player_y = ty;
+    played = walk_command(dx, dy);
     return true;
   }
   if (presses == 0) return false;  // a stay needs a fresh press, not a held button
   if ((mouse_state() & left_button) == 0) return false;
+  played = TurnCommand::Stay;
   scratch_rect.x1 = board_frame.x1 + cell_size * col;
   scratch_rect.y1 = board_frame.y1 + cell_size * row;
   scratch_rect.x2 = scratch_rect.x1 + cell_size;

@@ -9,6 +9,8 @@ extern CommandHandler const command_handlers[command_count];
 // One command carried out; true when it ends the level (the game is left or given up).
 bool read_command();
 bool board_click();
+// The player has moved: the old square is emptied and the piece drawn where it stands now.
+void draw_player_move();
 
 bool cmd_about();
 bool cmd_exit();

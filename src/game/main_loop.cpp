@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/input.h"
+#include "game/playback.h"
+#include "game/recording.h"
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
 #include "input/mouse.h"
@@ -42,15 +44,6 @@ bool icon_sheet_loaded() {
          sheet_image.y2 - sheet_image.y1 + 1 == icon_sheet_height;
 }
 
-void play_level() {
-  start_level();
-  if (mouse_present) mouse_show();
-  while (!read_command() && !advance_grindles()) {
-  }
-  if (mouse_present) mouse_hide();
-  end_level();
-}
-
 const char* cdtmp() {
   const RecordedCall recorded("getenv", "CDTMP");
   return std::getenv("CDTMP");
@@ -66,6 +59,19 @@ std::optional<std::string> hof_folder() {
 }
 
 }  // namespace
+
+void play_level() {
+  start_level();
+  if (mouse_present) mouse_show();
+  for (;;) {
+    if (read_command()) break;
+    const bool over = advance_grindles();
+    recording_turn_done();
+    if (over) break;
+  }
+  if (mouse_present) mouse_hide();
+  end_level();
+}
 
 int game_startup() {
   if (!kit_open_display()) return 1;
@@ -94,8 +100,11 @@ int game_startup() {
   kit_set_text_align(Align::centre, Align::centre);
   kit_set_back_colour(colour::panel);
 
-  hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
-  hof_read(static_cast<int16_t>(game.hof_section));
+  // A playback leaves the hall of fame alone, not even opening it.
+  if (!playback_on()) {
+    hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
+    hof_read(static_cast<int16_t>(game.hof_section));
+  }
   drift_start();
   discard_keys();
   return 0;
@@ -106,10 +115,12 @@ void start_game() {
   game.sonic_count = 0;
   game.score = 0;
   game.mode = Mode::Normal;
+  if (!playback_on()) recording_start_game();
 }
 
 // A game that was left (Quit) is not recorded; one that scored may earn a place.
 void end_game() {
+  recording_end_game();
   if (game.mode == Mode::Quit) return;
   if (game.score != 0) {
     const int place = hof_insert(game.level, game.score);
@@ -123,15 +134,19 @@ void end_game() {
 
 void game_shutdown() {
   drift_stop();
-  hof_write(static_cast<int16_t>(game.hof_section));
-  hof_close();
+  if (!playback_on()) {
+    hof_write(static_cast<int16_t>(game.hof_section));
+    hof_close();
+  }
   discard_keys();
   sound_close();
   kit_free_image(sheet_image);
   kit_set_mode(DisplayMode::text);
 }
 
-int skrandel_main() {
+int skrandel_main(const GameOptions& options) {
+  if (!options.replay.empty()) return play_back_in_window(options.replay);
+  recording_configure(options);
   if (game_startup() != 0) return 1;
   do {
     start_game();

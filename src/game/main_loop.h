@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/options.h"
+
 extern const uint8_t program_palette[16][3];
 
 // 0 asks for a seed from the calendar clock, as every start of the program does.
@@ -9,5 +11,7 @@ void seed_random(int value);
 int game_startup();  // 0, or the exit status 1 when the display or the speaker fails
 void start_game();
 void end_game();
+void play_level();
 void game_shutdown();
-int skrandel_main();  // the whole program; returns the exit status
+// The whole program; returns the exit status. Without options (tests) no game is recorded.
+int skrandel_main(const GameOptions& options = GameOptions{});

@@ -117,6 +117,7 @@ bool cmd_sonic() {
 bool cmd_teleport() {
   // Marked so that the search cannot land on the square being left.
   cell_at(game.player_x, game.player_y) = Cell::Grindle;
+  draws_begin();
   random_empty_square(game.prev_x, game.prev_y);
   cell_at(game.player_x, game.player_y) = Cell::Empty;
   if (game.first_teleport) sonic_blast();

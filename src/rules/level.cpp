@@ -44,6 +44,7 @@ void start_level() {
 
   empty_the_board();
   game.grindles_left = grindles_for_level(game.level);
+  draws_begin();
   for (int i = 0; i < game.grindles_left; ++i) {
     int x = 0, y = 0;
     random_empty_square(x, y);

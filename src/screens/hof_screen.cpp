@@ -47,7 +47,9 @@ constexpr int row_height = 25;
 constexpr int name_char_width = 8;
 
 // The fame tunes are the last three; one of them at random.
-Tune fame_tune() { return static_cast<Tune>(static_cast<int>(Tune::Fame1) + random_below(3)); }
+Tune fame_tune() {
+  return static_cast<Tune>(static_cast<int>(Tune::Fame1) + random_below_for_show(3));
+}
 
 }  // namespace
 

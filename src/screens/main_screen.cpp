@@ -59,7 +59,7 @@ void draw_background() {
   kit_set_back_colour(colour::black);
   uint8_t patterns[fill_pattern_count][8];
   std::memcpy(patterns, fill_patterns, sizeof patterns);
-  const int p = random_below(fill_pattern_count);
+  const int p = random_below_for_show(fill_pattern_count);
   kit_define_fill_pattern(backdrop_fill, patterns[p]);
   use_fill(backdrop_fill, colour::backdrop);
   kit_rect(0, 0, screen_width - 1, screen_height - 1, RectStyle::filled);
@@ -123,7 +123,7 @@ void draw_pad() {
   // The pad's picture, revealed with an effect chosen at random; without it the pad stays a
   // plain grey field.
   if (kit_load_pcx("arrows.pcx", sheet_image) == PcxResult::loaded) {
-    kit_set_effect(static_cast<Effect>(random_below(effect_count)));
+    kit_set_effect(static_cast<Effect>(random_below_for_show(effect_count)));
     kit_show_image_effect(sheet_image, 0, 0, 506, 347, 625, 466);
     kit_free_image(sheet_image);
   }

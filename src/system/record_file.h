@@ -54,6 +54,9 @@ RecordResult record_write_at(const RecordFile& file, int64_t offset, const uint8
                              size_t count, size_t& written);
 RecordResult record_sync(const RecordFile& file);
 
+// Renames from to to, never replacing what is at to (then: taken).
+RecordResult record_rename(const std::string& from, const std::string& to);
+
 // Renames path to path + suffix, or path + suffix + ".1", ".2"... when that name is taken;
 // never replaces anything. moved_to tells the name it now has.
 RecordResult record_move_aside(const std::string& path, const std::string& suffix,

@@ -193,6 +193,11 @@ RecordResult record_sync(const RecordFile& file) {
   return {};
 }
 
+RecordResult record_rename(const std::string& from, const std::string& to) {
+  const int error = move_no_replace(from.c_str(), to.c_str());
+  return error == 0 ? RecordResult{} : from_errno(error);
+}
+
 RecordResult record_move_aside(const std::string& path, const std::string& suffix,
                                std::string& moved_to) {
   for (int n = 0; n < max_aside_names; ++n) {

@@ -254,6 +254,15 @@ RecordResult record_sync(const RecordFile& file) {
   return {};
 }
 
+RecordResult record_rename(const std::string& from, const std::string& to) {
+  const DWORD error = move_no_replace(from, to);
+  if (error == 0) return {};
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+    return failure(RecordError::taken, "made by another process meanwhile");
+  }
+  return from_error(error);
+}
+
 RecordResult record_move_aside(const std::string& path, const std::string& suffix,
                                std::string& moved_to) {
   for (int n = 0; n < max_aside_names; ++n) {

@@ -53,7 +53,7 @@ void drift_start() {
 void drift_tick() {
   ++drift.counter;
   if (drift.counter & 4) {
-    const int n = random_below(0x7FFF);
+    const int n = random_below_for_show(0x7FFF);
     drift_component(drift.red, drift.red_dir, (n & 4) != 0, 2);
     drift_component(drift.green, drift.green_dir, (n & 8) != 0, 2);
     drift_component(drift.blue, drift.blue_dir, (n & 32) != 0, 4);

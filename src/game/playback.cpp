@@ -1,0 +1,197 @@
+#include "game/playback.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "game/input.h"
+#include "game/main_loop.h"
+#include "input/keyboard.h"
+#include "kit/poll.h"
+#include "replay/check_replay.h"
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
+#include "rules/report.h"
+#include "rules/state.h"
+#include "screens/board_render.h"
+#include "screens/main_screen.h"
+#include "system/regular_file.h"
+#include "ui/keys.h"
+#include "ui/pointer.h"
+#include "ui/tunes.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr int default_pace_ms = 300;
+constexpr int fastest_pace_ms = 20;
+constexpr int slowest_pace_ms = 2400;
+constexpr int caught_shown_ms = 1500;
+constexpr int key_check_ms = 20;  // how often a paced wait looks at the keys
+
+struct Playback {
+  bool on = false;
+  ReplayCursor* cursor = nullptr;
+  int pace_ms = default_pace_ms;
+  bool paused = false;
+  bool ended = false;  // Esc or a window close
+};
+
+Playback playback;
+
+// The controls; false when the player ended the playback.
+bool answer_key(int code, bool& step) {
+  switch (code) {
+    case key::escape:
+      return false;
+    case ' ':
+      playback.paused = !playback.paused;
+      break;
+    case key::right:
+      step = true;
+      break;
+    case '+':
+    case '=':
+      playback.pace_ms = std::max(fastest_pace_ms, playback.pace_ms / 2);
+      break;
+    case '-':
+      playback.pace_ms = std::min(slowest_pace_ms, playback.pace_ms * 2);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+// Until the next command is due (or stepped to); false when the playback is to end.
+bool wait_for_next_command() {
+  const uint64_t due_ms = kit_now_ms() + static_cast<uint64_t>(playback.pace_ms);
+  for (;;) {
+    if (kit_quit_requested()) return false;
+    bool step = false;
+    while (kbd_key_waiting()) {
+      if (!answer_key(read_bios_key(), step)) return false;
+    }
+    if (step) return true;
+    if (playback.paused) {
+      kit_poll(true);
+      continue;
+    }
+    const uint64_t now_ms = kit_now_ms();
+    if (now_ms >= due_ms) return true;
+    kit_wait_until_ms(std::min<uint64_t>(due_ms, now_ms + key_check_ms));
+  }
+}
+
+void show_pressed(const ReplayItem& item) {
+  switch (item.command) {
+    case TurnCommand::LastStand:
+      group_draw_button(aid_group, static_cast<int>(Aid::LastStand), Press::Down);
+      break;
+    case TurnCommand::OneToOne:
+      group_draw_button(aid_group, static_cast<int>(Aid::OneToOne), Press::Down);
+      break;
+    case TurnCommand::Sonic:
+      if (game.sonic_count > 0)
+        group_draw_button(aid_group, static_cast<int>(Aid::Sonic), Press::Down);
+      break;
+    case TurnCommand::Teleport:
+      group_draw_button(aid_group, static_cast<int>(Aid::Teleport), Press::Down);
+      break;
+    default:
+      break;
+  }
+}
+
+// The screen's report, but a capture is shown for a while instead of waiting for a key.
+class PlaybackReport final : public Report {
+ public:
+  void square(int x, int y, Picture picture) override { screen().square(x, y, picture); }
+  void status(StatusField field) override { screen().status(field); }
+  void points_scored() override { screen().points_scored(); }
+  void aid_released(Aid aid) override { screen().aid_released(aid); }
+  void sonic_latched(bool empty_handed) override { screen().sonic_latched(empty_handed); }
+  void blast_shown() override { screen().blast_shown(); }
+  void level_clearing() override { screen().level_clearing(); }
+  void level_ready() override { screen().level_ready(); }
+  bool player_caught(bool in_last_stand) override {
+    if (in_last_stand) screen().aid_released(Aid::LastStand);
+    tune_cue(Tune::Caught);
+    kit_wait_until_ms(kit_now_ms() + caught_shown_ms);
+    return false;
+  }
+
+ private:
+  static Report& screen() { return screen_report(); }
+};
+
+PlaybackReport playback_report;
+
+void wait_for_escape() {
+  for (;;) {
+    if (kit_quit_requested()) return;
+    while (kbd_key_waiting()) {
+      if (read_bios_key() == key::escape) return;
+    }
+    kit_poll(true);
+  }
+}
+
+bool read_replay(const std::string& path, Replay& replay) {
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  const FileRead read = system_read_regular_file(path, replay_max_bytes + 1, bytes);
+  if (read != FileRead::done) {
+    problem = read == FileRead::absent ? "no such file (or not a regular file)" : "cannot be read";
+  } else if (decode_replay(bytes.data(), bytes.size(), replay, problem)) {
+    const PlaybackOutcome outcome = play_back(replay);
+    if (outcome.ok) return true;
+    problem = outcome.problem;
+  }
+  std::fprintf(stderr, "skrandel: %s: %s\n", path.c_str(), problem.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool playback_on() { return playback.on; }
+
+bool read_recorded_command() {
+  for (;;) {
+    if (!wait_for_next_command()) {
+      playback.ended = true;
+      game.mode = Mode::Quit;
+      return true;
+    }
+    ReplayItem item;
+    if (!playback.cursor->take_command(item)) {
+      game.mode = Mode::Quit;  // the recording was cut short here
+      return true;
+    }
+    show_pressed(item);
+    if (carry_out_recorded(item)) break;
+  }
+  if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
+  return !level_goes_on(game.mode);
+}
+
+int play_back_in_window(const std::string& path) {
+  Replay replay;
+  if (!read_replay(path, replay)) return check_replay_refused;
+  ReplayCursor cursor(replay);
+  playback.on = true;
+  playback.cursor = &cursor;
+  show_draws.apart = true;
+  if (game_startup() != 0) return 1;
+  set_report(&playback_report);
+  watch_draws_with(&cursor);
+  start_game();
+  do {
+    play_level();
+  } while (level_goes_on(game.mode));
+  watch_draws_with(nullptr);
+  if (!playback.ended) wait_for_escape();
+  game_shutdown();
+  playback.on = false;
+  return 0;
+}

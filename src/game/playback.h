@@ -1,0 +1,10 @@
+// A recording shown in the window, turn by turn: Space pauses, the right arrow steps, + and -
+// change the speed, Esc ends. A playback never writes the hall of fame.
+#pragma once
+#include <string>
+
+bool playback_on();
+// The recorded command in place of the player's (read_command's part after the aids' waits).
+bool read_recorded_command();
+// The whole run for --replay: the exit status (2 for a file that cannot be played).
+int play_back_in_window(const std::string& path);

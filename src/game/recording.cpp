@@ -1,0 +1,105 @@
+#include "game/recording.h"
+
+#include <cstdlib>
+
+#include "replay/replay_store.h"
+#include "rules/state.h"
+#include "system/host.h"
+
+namespace {
+
+struct Recording {
+  bool on = false;
+  uint8_t flags = 0;
+  int chosen_seed = 0;
+  bool first_draw = true;
+  uint64_t show_mark = 0;
+  int turns = 0;
+  ReplayWriter writer;
+};
+
+Recording recording;
+
+ReplayResult so_far(ReplayEnd end) {
+  ReplayResult result;
+  result.end = end;
+  result.level = game.level;
+  result.score = game.score;
+  result.turns = recording.turns;
+  return result;
+}
+
+// The first board fixes the seed; every board and landing after it notes how far the draws
+// for show moved the sequence since the one before.
+void watch_draws() {
+  if (recording.first_draw) {
+    recording.first_draw = false;
+    if (recording.chosen_seed != 0) game.seed = static_cast<uint32_t>(recording.chosen_seed);
+    Replay header;
+    header.flags = recording.flags;
+    header.seed = game.seed;
+    header.started_s = host_calendar_seconds();
+    if (recording.on) recording.writer.begin(replays_folder(game.hof_dir), header);
+  } else {
+    ReplayItem item;
+    item.is_gap = true;
+    item.gap = show_draws.from_game - recording.show_mark;
+    recording.writer.add(item);
+  }
+  recording.show_mark = show_draws.from_game;
+}
+
+}  // namespace
+
+int daily_seed(long long calendar_seconds) {
+  const long long day =
+      calendar_seconds >= 0 ? calendar_seconds / 86400 : (calendar_seconds - 86399) / 86400;
+  uint32_t mixed = static_cast<uint32_t>(day) * 2654435761u;
+  mixed ^= mixed >> 16;
+  return min_chosen_seed + static_cast<int>(mixed % static_cast<uint32_t>(max_chosen_seed));
+}
+
+void recording_configure(const GameOptions& options) {
+  recording.on = options.record && options.replay.empty();
+  recording.chosen_seed = options.daily ? daily_seed(host_calendar_seconds()) : options.seed;
+  recording.flags = 0;
+  if (recording.chosen_seed != 0) recording.flags |= replay_flag::chosen_seed;
+  if (options.daily) recording.flags |= replay_flag::daily;
+  if (recording.chosen_seed != 0) {
+    show_draws.apart = true;
+    show_draws.own_seed = static_cast<uint32_t>(host_calendar_seconds());
+  }
+}
+
+void recording_start_game() {
+  recording.first_draw = true;
+  recording.turns = 0;
+  // Without a recording the chosen seed still starts every game.
+  set_draw_watch(recording.on || recording.chosen_seed != 0 ? watch_draws : nullptr);
+}
+
+void recording_command(TurnCommand command, bool repeat) {
+  ReplayItem item;
+  item.command = command;
+  item.repeat = repeat;
+  recording.writer.add(item);
+}
+
+void recording_turn_done() {
+  ++recording.turns;
+  // Left while the capture was shown.
+  if (game.mode == Mode::Quit) recording_command(TurnCommand::Exit, false);
+}
+
+void recording_checkpoint() {
+  if (recording.on) recording.writer.checkpoint(so_far(ReplayEnd::CutShort));
+}
+
+void recording_end_game() {
+  set_draw_watch(nullptr);
+  if (recording.on) {
+    recording.writer.finish(so_far(game.mode == Mode::Quit ? ReplayEnd::Left : ReplayEnd::Over));
+  }
+}
+
+bool recording_on() { return recording.on; }

@@ -1,0 +1,38 @@
+#include "replay/check_replay.h"
+
+#include <vector>
+
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
+#include "system/regular_file.h"
+
+namespace {
+
+int refuse(std::FILE* err, const std::string& path, const std::string& problem) {
+  std::fprintf(err, "skrandel: %s: %s\n", path.c_str(), problem.c_str());
+  return check_replay_refused;
+}
+
+}  // namespace
+
+int check_replay_file(const std::string& path, std::FILE* out, std::FILE* err) {
+  std::vector<uint8_t> bytes;
+  switch (system_read_regular_file(path, replay_max_bytes + 1, bytes)) {
+    case FileRead::done:
+      break;
+    case FileRead::absent:
+      return refuse(err, path, "no such file (or not a regular file)");
+    case FileRead::failed:
+      return refuse(err, path, "cannot be read");
+  }
+  Replay replay;
+  std::string problem;
+  if (!decode_replay(bytes.data(), bytes.size(), replay, problem)) {
+    return refuse(err, path, problem);
+  }
+  const PlaybackOutcome outcome = play_back(replay);
+  if (!outcome.ok) return refuse(err, path, outcome.problem);
+  std::fprintf(out, "level %d score %d turns %d\n", outcome.result.level, outcome.result.score,
+               outcome.result.turns);
+  return 0;
+}

@@ -1,0 +1,200 @@
+#include "replay/replay_player.h"
+
+#include "rules/actions.h"
+#include "rules/advance.h"
+#include "rules/level.h"
+#include "rules/report.h"
+#include "rules/state.h"
+
+namespace {
+
+ReplayCursor* watching = nullptr;
+
+void watch() {
+  if (watching != nullptr) watching->draws_begin();
+}
+
+bool step_of(TurnCommand command) {
+  switch (command) {
+    case TurnCommand::UpLeft:
+      return step_up_left();
+    case TurnCommand::Up:
+      return step_up();
+    case TurnCommand::UpRight:
+      return step_up_right();
+    case TurnCommand::Left:
+      return step_left();
+    case TurnCommand::Stay:
+      return stay();
+    case TurnCommand::Right:
+      return step_right();
+    case TurnCommand::DownLeft:
+      return step_down_left();
+    case TurnCommand::Down:
+      return step_down();
+    case TurnCommand::DownRight:
+      return step_down_right();
+    default:
+      return false;
+  }
+}
+
+struct Playback {
+  ReplayCursor cursor;
+  int turns = 0;
+  bool out_of_commands = false;
+  explicit Playback(const Replay& replay) : cursor(replay) {}
+
+  // The game's turn loop for one command, as it reads them from the player.
+  bool read_command() {
+    if (game.mode == Mode::LastStand) return false;
+    if (game.mode == Mode::OneToOne) {
+      if (!grindle_adjacent()) return false;
+      game.mode = Mode::Normal;
+      report().aid_released(Aid::OneToOne);
+    }
+    for (;;) {
+      ReplayItem item;
+      if (!cursor.take_command(item)) {
+        out_of_commands = true;
+        return true;
+      }
+      if (carry_out_recorded(item)) break;
+    }
+    game.prev_x = game.player_x;
+    game.prev_y = game.player_y;
+    return !level_goes_on(game.mode);
+  }
+
+  // Stops at a problem or where the commands run out (a recording cut short).
+  bool play_level() {
+    start_level();
+    for (;;) {
+      if (!cursor.problem().empty()) return false;
+      if (read_command()) break;
+      ++turns;
+      if (advance_grindles()) {
+        if (game.mode == Mode::GameOver && cursor.take_leave_after_catch()) game.mode = Mode::Quit;
+        break;
+      }
+    }
+    if (out_of_commands) return false;
+    end_level();
+    return true;
+  }
+};
+
+std::string figures(const ReplayResult& result) {
+  return "level " + std::to_string(result.level) + " score " + std::to_string(result.score) +
+         " turns " + std::to_string(result.turns);
+}
+
+}  // namespace
+
+bool ReplayCursor::take_command(ReplayItem& item) {
+  if (at_end() || !problem_.empty()) return false;
+  if (replay_.items[next_].is_gap) {
+    problem_ = "damaged: a count of draws where a command belongs";
+    return false;
+  }
+  item = replay_.items[next_++];
+  return true;
+}
+
+bool ReplayCursor::take_leave_after_catch() {
+  if (at_end() || !problem_.empty()) return false;
+  const ReplayItem& item = replay_.items[next_];
+  if (item.is_gap || item.command != TurnCommand::Exit) return false;
+  ++next_;
+  return true;
+}
+
+void ReplayCursor::draws_begin() {
+  if (!seeded_) {
+    game.seed = replay_.seed;
+    seeded_ = true;
+    return;
+  }
+  if (at_end() || !problem_.empty()) return;
+  if (!replay_.items[next_].is_gap) {
+    problem_ = "damaged: a command where a count of draws belongs";
+    return;
+  }
+  game.seed = sequence_after(game.seed, replay_.items[next_++].gap);
+}
+
+void watch_draws_with(ReplayCursor* cursor) {
+  watching = cursor;
+  set_draw_watch(cursor != nullptr ? watch : nullptr);
+}
+
+bool carry_out_recorded(const ReplayItem& item) {
+  game.mode = item.repeat ? Mode::Repeat : Mode::Normal;
+  bool turn_used = false;
+  switch (item.command) {
+    case TurnCommand::Exit:
+      game.mode = Mode::Quit;
+      return true;
+    case TurnCommand::GiveUp:
+      game.mode = Mode::GameOver;
+      return true;
+    case TurnCommand::LastStand:
+      turn_used = cmd_last_stand();
+      break;
+    case TurnCommand::OneToOne:
+      turn_used = cmd_one_to_one();
+      break;
+    case TurnCommand::Sonic:
+      turn_used = cmd_sonic();
+      break;
+    case TurnCommand::Teleport:
+      turn_used = cmd_teleport();
+      break;
+    default:
+      turn_used = step_of(item.command);
+      break;
+  }
+  if (game.mode == Mode::Repeat && grindle_adjacent()) {
+    game.player_x = game.prev_x;
+    game.player_y = game.prev_y;
+    game.mode = Mode::Normal;
+    turn_used = false;
+  }
+  return turn_used;
+}
+
+PlaybackOutcome play_back(const Replay& replay) {
+  PlaybackOutcome outcome;
+  const GameState kept_game = game;
+  const ShowDraws kept_show = show_draws;
+  Playback playback(replay);
+  set_report(nullptr);
+  watch_draws_with(&playback.cursor);
+
+  game = GameState{};
+  game.mode = Mode::Normal;
+  while (playback.play_level() && level_goes_on(game.mode)) {
+  }
+  watch_draws_with(nullptr);
+
+  outcome.result.level = game.level;
+  outcome.result.score = game.score;
+  outcome.result.turns = playback.turns;
+  outcome.result.end = playback.out_of_commands  ? ReplayEnd::CutShort
+                       : game.mode == Mode::Quit ? ReplayEnd::Left
+                                                 : ReplayEnd::Over;
+  const ReplayResult& recorded = replay.result;
+  if (!playback.cursor.problem().empty()) {
+    outcome.problem = playback.cursor.problem();
+  } else if (!playback.cursor.at_end()) {
+    outcome.problem = "damaged: commands after the end of the game";
+  } else if (outcome.result.level != recorded.level || outcome.result.score != recorded.score ||
+             outcome.result.turns != recorded.turns || outcome.result.end != recorded.end) {
+    outcome.problem = "does not play back to what it records (" + figures(recorded) +
+                      "; played: " + figures(outcome.result) + ")";
+  }
+  outcome.ok = outcome.problem.empty();
+  game = kept_game;
+  show_draws = kept_show;
+  return outcome;
+}

@@ -1,0 +1,44 @@
+// Playing a recording back through the rules: the commands in their order, the seed at the
+// first board, the recorded moves of the sequence at every board and landing after it.
+#pragma once
+#include <string>
+
+#include "replay/replay_format.h"
+
+// Where a playback stands in the recording. The rules ask it for the sequence (through the
+// draw watch) and the game loop for each command.
+class ReplayCursor {
+ public:
+  explicit ReplayCursor(const Replay& replay) : replay_(replay) {}
+  // The next command, or false at the end of the recording (or at a misplaced count).
+  bool take_command(ReplayItem& item);
+  // At a board or a landing: sets or moves the game's sequence as recorded.
+  void draws_begin();
+  // A game left while the capture was shown ends with an Exit after it.
+  bool take_leave_after_catch();
+  bool at_end() const { return next_ >= replay_.items.size(); }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  const Replay& replay_;
+  size_t next_ = 0;
+  bool seeded_ = false;
+  std::string problem_;
+};
+
+// Installs the cursor as the rules' draw watch (nullptr takes it away again).
+void watch_draws_with(ReplayCursor* cursor);
+
+// One recorded command carried out by the rules, in the mode it was given in. True when it
+// used the turn (the Grindles move next).
+bool carry_out_recorded(const ReplayItem& item);
+
+struct PlaybackOutcome {
+  bool ok = false;
+  std::string problem;  // one line when not ok
+  ReplayResult result;
+};
+
+// Plays the whole recording with the rules alone (no screen, no waits) and checks that it
+// ends as it says it did.
+PlaybackOutcome play_back(const Replay& replay);
