@@ -1,12 +1,12 @@
 #include "command_line.h"
 #include "game/main_loop.h"
-#include "replay/check_replay.h"
+#include "game/playback.h"
 #include "system/host.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = parse_command_line(argc, argv);
   if (command.action == CommandAction::CheckReplay) {
-    return check_replay_file(command.check_replay, stdout, stderr);
+    return check_replay_to_console(command.check_replay);
   }
   if (command.action != CommandAction::Play) return answer_command_line(command, stdout, stderr);
   host_set_window_options(command.window);

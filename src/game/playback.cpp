@@ -156,6 +156,10 @@ bool read_replay(const std::string& path, Replay& replay) {
 
 bool playback_on() { return playback.on; }
 
+int check_replay_to_console(const std::string& path) {
+  return check_replay_file(path, stdout, stderr);
+}
+
 bool read_recorded_command() {
   for (;;) {
     if (!wait_for_next_command()) {

@@ -93,9 +93,17 @@ std::string figures(const ReplayResult& result) {
 
 bool ReplayCursor::take_command(ReplayItem& item) {
   if (at_end() || !problem_.empty()) return false;
+  // A Teleport's count of draws comes before it: it was counted as the Teleport began.
   if (replay_.items[next_].is_gap) {
-    problem_ = "damaged: a count of draws where a command belongs";
-    return false;
+    const bool teleport_follows = next_ + 1 < replay_.items.size() &&
+                                  !replay_.items[next_ + 1].is_gap &&
+                                  replay_.items[next_ + 1].command == TurnCommand::Teleport;
+    if (!teleport_follows) {
+      problem_ = "damaged: a count of draws where a command belongs";
+      return false;
+    }
+    landing_gap_ = replay_.items[next_++].gap;
+    has_landing_gap_ = true;
   }
   item = replay_.items[next_++];
   return true;
@@ -115,8 +123,13 @@ void ReplayCursor::draws_begin() {
     seeded_ = true;
     return;
   }
-  if (at_end() || !problem_.empty()) return;
-  if (!replay_.items[next_].is_gap) {
+  if (has_landing_gap_) {
+    has_landing_gap_ = false;
+    game.seed = sequence_after(game.seed, landing_gap_);
+    return;
+  }
+  if (!problem_.empty()) return;
+  if (at_end() || !replay_.items[next_].is_gap) {
     problem_ = "damaged: a command where a count of draws belongs";
     return;
   }
@@ -166,6 +179,10 @@ bool carry_out_recorded(const ReplayItem& item) {
 PlaybackOutcome play_back(const Replay& replay) {
   PlaybackOutcome outcome;
   const GameState kept_game = game;
+  const Board kept_board = board;
+  Report* const kept_report = &report();
+  const DrawWatch kept_watch = current_draw_watch();
+  ReplayCursor* const kept_cursor = watching;
   const ShowDraws kept_show = show_draws;
   Playback playback(replay);
   set_report(nullptr);
@@ -175,7 +192,9 @@ PlaybackOutcome play_back(const Replay& replay) {
   game.mode = Mode::Normal;
   while (playback.play_level() && level_goes_on(game.mode)) {
   }
-  watch_draws_with(nullptr);
+  watching = kept_cursor;
+  set_draw_watch(kept_watch);
+  set_report(kept_report);
 
   outcome.result.level = game.level;
   outcome.result.score = game.score;
@@ -194,6 +213,8 @@ PlaybackOutcome play_back(const Replay& replay) {
                       "; played: " + figures(outcome.result) + ")";
   }
   outcome.ok = outcome.problem.empty();
+  outcome.board = board;
+  board = kept_board;
   game = kept_game;
   show_draws = kept_show;
   return outcome;

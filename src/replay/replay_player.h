@@ -4,6 +4,7 @@
 #include <string>
 
 #include "replay/replay_format.h"
+#include "rules/state.h"
 
 // Where a playback stands in the recording. The rules ask it for the sequence (through the
 // draw watch) and the game loop for each command.
@@ -23,6 +24,8 @@ class ReplayCursor {
   const Replay& replay_;
   size_t next_ = 0;
   bool seeded_ = false;
+  bool has_landing_gap_ = false;
+  uint64_t landing_gap_ = 0;
   std::string problem_;
 };
 
@@ -37,8 +40,9 @@ struct PlaybackOutcome {
   bool ok = false;
   std::string problem;  // one line when not ok
   ReplayResult result;
+  Board board{};  // as the game left it
 };
 
-// Plays the whole recording with the rules alone (no screen, no waits) and checks that it
-// ends as it says it did.
+// Plays the whole recording with the rules alone (no screen, no waits, no draws for show) and
+// checks that it ends as it says it did. The game's own state is left as it was.
 PlaybackOutcome play_back(const Replay& replay);

@@ -48,6 +48,8 @@ uint32_t sequence_after(uint32_t seed, uint64_t draws) {
 
 void set_draw_watch(DrawWatch watch) { draw_watch = watch; }
 
+DrawWatch current_draw_watch() { return draw_watch; }
+
 void draws_begin() {
   if (draw_watch != nullptr) draw_watch();
 }

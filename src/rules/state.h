@@ -89,6 +89,7 @@ uint32_t sequence_after(uint32_t seed, uint64_t draws);
 // draws for show since the last time; a playback moves the sequence on by as many.
 using DrawWatch = void (*)();
 void set_draw_watch(DrawWatch watch);
+DrawWatch current_draw_watch();
 void draws_begin();
 bool grindle_adjacent();
 // Draws column then row until the square is Empty; stores every candidate in x, y.

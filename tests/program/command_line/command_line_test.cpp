@@ -76,6 +76,74 @@ TEST(CommandLine, EachFormAsksForWhatItSays) {
   }
 }
 
+struct GameCase {
+  std::vector<std::string_view> arguments;
+  CommandAction action;
+  int seed;
+  bool daily;
+  std::string replay, check;
+  std::string problem;
+};
+
+std::string seed_range(const char* quoted) {
+  return std::string("--seed wants a whole number from 1 to 65535, not ") + quoted;
+}
+
+const GameCase game_cases[] = {
+    {{"--seed", "1"}, CommandAction::Play, 1, false, "", "", ""},
+    {{"--seed=65535", "--scale", "2"}, CommandAction::Play, 65535, false, "", "", ""},
+    {{"--seed", "9", "--seed", "12"}, CommandAction::Play, 12, false, "", "", ""},
+    {{"--daily"}, CommandAction::Play, 0, true, "", "", ""},
+    {{"--replay", "a.skr", "--fullscreen"}, CommandAction::Play, 0, false, "a.skr", "", ""},
+    {{"--replay=b.skr"}, CommandAction::Play, 0, false, "b.skr", "", ""},
+    {{"--check-replay", "c.skr"}, CommandAction::CheckReplay, 0, false, "", "c.skr", ""},
+    {{"--seed", "0"}, CommandAction::Refuse, 0, false, "", "", seed_range("'0'")},
+    {{"--seed", "65536"}, CommandAction::Refuse, 0, false, "", "", seed_range("'65536'")},
+    {{"--seed=-3"}, CommandAction::Refuse, 0, false, "", "", seed_range("'-3'")},
+    {{"--seed", "x"}, CommandAction::Refuse, 0, false, "", "", seed_range("'x'")},
+    {{"--seed"}, CommandAction::Refuse, 0, false, "", "", "--seed wants a number"},
+    {{"--seeds=2"}, CommandAction::Refuse, 0, false, "", "", "unknown option '--seeds=2'"},
+    {{"--replay"}, CommandAction::Refuse, 0, false, "", "", "--replay wants a file"},
+    {{"--check-replay="}, CommandAction::Refuse, 0, false, "", "", "--check-replay wants a file"},
+    {{"--daily", "--seed", "4"},
+     CommandAction::Refuse,
+     0,
+     false,
+     "",
+     "",
+     "--seed and --daily both seed"},
+    {{"--seed", "4", "--replay", "a"},
+     CommandAction::Refuse,
+     0,
+     false,
+     "",
+     "",
+     "a replay brings its own seed: --replay goes without --seed or --daily"},
+    {{"--check-replay", "a", "--daily"},
+     CommandAction::Refuse,
+     0,
+     false,
+     "",
+     "",
+     "--check-replay goes with no other game option"},
+};
+
+TEST(CommandLine, SeedsAndReplaysAskForWhatTheySay) {
+  for (const GameCase& c : game_cases) {
+    std::string shown;
+    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    const CommandLine command = parse_command_line(c.arguments);
+    EXPECT_EQ(command.action, c.action) << shown;
+    EXPECT_EQ(command.problem, c.problem) << shown;
+    if (c.action == CommandAction::Refuse) continue;
+    EXPECT_EQ(command.game.seed, c.seed) << shown;
+    EXPECT_EQ(command.game.daily, c.daily) << shown;
+    EXPECT_EQ(command.game.replay, c.replay) << shown;
+    EXPECT_EQ(command.check_replay, c.check) << shown;
+    EXPECT_TRUE(command.game.record) << shown;  // the program's own runs record their games
+  }
+}
+
 TEST(CommandLine, ReadsArgvAfterTheProgramName) {
   const char* const argv[] = {"--version", "--fullscreen", "--scale", "2", nullptr};
   const CommandLine command = parse_command_line(4, argv);
@@ -140,7 +208,8 @@ TEST(CommandLine, ProgramPrintsItsVersionAndHelpOnStdout) {
   const ProgramRun help = run_program({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: skrandel [OPTION]...\n")) << help.out;
-  for (const char* option : {"--fullscreen", "--scale N", "--help", "--version", "CDTMP"}) {
+  for (const char* option : {"--fullscreen", "--scale N", "--seed N", "--daily", "--replay FILE",
+                             "--check-replay FILE", "--help", "--version", "CDTMP", "replays"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

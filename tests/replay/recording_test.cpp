@@ -1,0 +1,353 @@
+// The whole program records its games: a file per game in the replays folder beside the hall of
+// fame, up to date after every turn, the same game from a chosen seed whatever the timing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/main_loop.h"
+#include "game/options.h"
+#include "hosts/headless/host_headless.h"
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
+#include "rules/state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fresh_dir() {
+  char dir[] = "/tmp/skrandel-replays-XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  return dir;
+}
+
+std::vector<uint8_t> bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string text_of(const fs::path& path) {
+  const std::vector<uint8_t> bytes = bytes_of(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<fs::path> replays_in(const std::string& dir) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir + "/replays", error)) {
+    found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// What a game looked like at a moment: its figures and its board, as text.
+std::string snapshot() {
+  std::string text = "level " + std::to_string(game.level) + " score " +
+                     std::to_string(game.score) + " at " + std::to_string(game.player_x) + "," +
+                     std::to_string(game.player_y) + "\n";
+  for (Cell cell : board.cells) text += static_cast<char>('0' + static_cast<int>(cell));
+  return text;
+}
+
+std::string snapshot_of(const PlaybackOutcome& outcome) {
+  const GameState kept_game = game;
+  const Board kept_board = board;
+  game.level = outcome.result.level;
+  game.score = outcome.result.score;
+  board = outcome.board;
+  std::string text = snapshot();
+  game = kept_game;
+  board = kept_board;
+  return text.substr(text.find('\n'));  // the player's square is not in an outcome
+}
+
+void save_snapshot(const std::string& path) { std::ofstream(path, std::ios::binary) << snapshot(); }
+
+PlaybackOutcome played(const fs::path& path) {
+  const std::vector<uint8_t> bytes = bytes_of(path);
+  Replay replay;
+  PlaybackOutcome outcome;
+  if (!decode_replay(bytes.data(), bytes.size(), replay, outcome.problem)) return outcome;
+  return play_back(replay);
+}
+
+// Runs the whole program in a child process in dir; returns its wait status. Its stderr goes
+// to dir/stderr.
+int run_copy(const std::string& dir, const GameOptions& options,
+             const std::function<void()>& script) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("CDTMP", dir.c_str(), 1);
+    if (chdir(dir.c_str()) != 0) _exit(90);
+    if (std::freopen((dir + "/stderr").c_str(), "w", stderr) == nullptr) _exit(92);
+    headless_reset();
+    headless_set_data_dir(SKRANDEL_SOURCE_DIR "/data");
+    headless_set_calendar_seconds(1766000000);
+    script();
+    _exit(skrandel_main(options));
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+GameOptions recording(int seed = 0) {
+  GameOptions options;
+  options.record = true;
+  options.seed = seed;
+  return options;
+}
+
+// The key of the step that keeps farthest from the Grindles (a Teleport when none is safe).
+uint16_t safe_key() {
+  static const uint16_t keys[9] = {'7', '8', '9', '4', '5', '6', '1', '2', '3'};
+  int best = -1, best_distance = 1;
+  for (int k = 0; k < 9; ++k) {
+    const int x = game.player_x + k % 3 - 1, y = game.player_y + k / 3 - 1;
+    if (!on_board(x, y) || (k != 4 && cell_at(x, y) != Cell::Empty)) continue;
+    int nearest = 100;
+    for (int gx = 0; gx < board_columns; ++gx) {
+      for (int gy = 0; gy < board_rows; ++gy) {
+        if (cell_at(gx, gy) == Cell::Grindle) {
+          nearest = std::min(nearest, std::max(std::abs(gx - x), std::abs(gy - y)));
+        }
+      }
+    }
+    if (nearest > best_distance) {
+      best_distance = nearest;
+      best = k;
+    }
+  }
+  return best < 0 ? 't' : keys[best];
+}
+
+// Plays the plan one key every pause_ms: "." a safe step, "T" a Teleport, "S" a Sonic blast,
+// "R" a safe step repeated with Shift; then `after`.
+void drive(const std::string& plan, uint32_t pause_ms, std::function<void()> after, size_t at = 0) {
+  headless_call(at == 0 ? 3000 : pause_ms, [=] {
+    if (at == plan.size()) {
+      after();
+      return;
+    }
+    switch (plan[at]) {
+      case 'T':
+        headless_key(5, 't');
+        break;
+      case 'S':
+        headless_key(5, 's');
+        break;
+      case 'R':
+        headless_key(5, safe_key(), 1);
+        headless_shift(40, 0);
+        break;
+      default:
+        headless_key(5, safe_key());
+        break;
+    }
+    drive(plan, pause_ms, after, at + 1);
+  });
+}
+
+constexpr const char* plan = "...T..S.R...T..";
+
+TEST(Recording, EachGameGoesToAFileThatPlaysBackToItsEnd) {
+  const std::string dir = fresh_dir();
+  const int status = run_copy(dir, recording(), [&] {
+    drive(plan, 400, [dir] {
+      save_snapshot(dir + "/given-up");
+      headless_key(10, 'n');
+      headless_key(800, 13);  // a name, had the game scored enough
+      headless_key(800, 'x');
+      headless_key(800, 27);  // the second game is left at once
+    });
+  });
+  ASSERT_EQ(status, 0);
+  const std::vector<fs::path> files = replays_in(dir);
+  ASSERT_EQ(files.size(), 2u);
+  const std::string given_up = text_of(dir + "/given-up");
+
+  const PlaybackOutcome first = played(files[0]);
+  ASSERT_TRUE(first.ok) << first.problem;
+  EXPECT_EQ(first.result.end, ReplayEnd::Over);
+  EXPECT_GE(first.result.turns, 12);
+  EXPECT_EQ(snapshot_of(first), given_up.substr(given_up.find('\n')));
+  EXPECT_EQ(files[0].filename().string(), "2025-12-17_193320_L" +
+                                              std::to_string(first.result.level) + "_S" +
+                                              std::to_string(first.result.score) + ".skr");
+  EXPECT_LT(fs::file_size(files[0]), 120u);
+
+  const PlaybackOutcome second = played(files[1]);
+  ASSERT_TRUE(second.ok) << second.problem;
+  EXPECT_EQ(second.result.end, ReplayEnd::Left);
+  EXPECT_EQ(second.result.turns, 0);
+  EXPECT_EQ(text_of(dir + "/stderr"), "");
+}
+
+TEST(Recording, AKilledProgramLeavesTheGameUpToItsLastTurn) {
+  const std::string dir = fresh_dir();
+  const int status = run_copy(dir, recording(), [&] {
+    drive(plan, 300, [dir] {
+      save_snapshot(dir + "/at-kill");
+      raise(SIGKILL);
+    });
+  });
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  const std::vector<fs::path> files = replays_in(dir);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename().string(), "2025-12-17_193320_unfinished.skr");
+  const PlaybackOutcome outcome = played(files[0]);
+  ASSERT_TRUE(outcome.ok) << outcome.problem;
+  EXPECT_EQ(outcome.result.end, ReplayEnd::CutShort);
+  const std::string at_kill = text_of(dir + "/at-kill");
+  EXPECT_EQ(snapshot_of(outcome), at_kill.substr(at_kill.find('\n')));
+}
+
+// The same keys at very different speeds: the backdrop's drift draws many more numbers in the
+// slow game, and with a chosen seed that changes nothing. (A Shift repeat runs until a key
+// comes, so its length is the player's timing: it is left out here.)
+TEST(Recording, AChosenSeedGivesTheSameGameWhateverTheTiming) {
+  std::vector<std::string> ends, bodies;
+  for (uint32_t pause_ms : {700u, 2900u}) {
+    const std::string dir = fresh_dir();
+    ASSERT_EQ(run_copy(dir, recording(777),
+                       [&] {
+                         drive("...T..S...T..", pause_ms, [dir] {
+                           save_snapshot(dir + "/end");
+                           headless_key(10, 27);
+                         });
+                       }),
+              0);
+    ends.push_back(text_of(dir + "/end"));
+    const std::vector<fs::path> files = replays_in(dir);
+    ASSERT_EQ(files.size(), 1u);
+    std::vector<uint8_t> bytes = bytes_of(files[0]);
+    Replay replay;
+    std::string problem;
+    ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+    EXPECT_EQ(replay.seed, 777u);
+    EXPECT_EQ(replay.flags, replay_flag::chosen_seed);
+    bodies.emplace_back(bytes.begin() + replay_header_bytes, bytes.end());
+  }
+  EXPECT_EQ(ends[0], ends[1]);
+  EXPECT_EQ(bodies[0], bodies[1]);
+}
+
+// Without a chosen seed the drift's draws change where a Teleport lands; the file counts them.
+TEST(Recording, AGameWithoutASeedCountsTheDrawsForShow) {
+  const std::string dir = fresh_dir();
+  ASSERT_EQ(run_copy(dir, recording(),
+                     [&] {
+                       drive(plan, 1700, [dir] {
+                         save_snapshot(dir + "/end");
+                         headless_key(10, 27);
+                       });
+                     }),
+            0);
+  const std::vector<fs::path> files = replays_in(dir);
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<uint8_t> bytes = bytes_of(files[0]);
+  Replay replay;
+  std::string problem;
+  ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+  int counted = 0;
+  for (const ReplayItem& item : replay.items) {
+    if (item.is_gap && item.gap > 0) ++counted;
+  }
+  EXPECT_GE(counted, 2);  // at least the two Teleports
+  const PlaybackOutcome outcome = play_back(replay);
+  ASSERT_TRUE(outcome.ok) << outcome.problem;
+  const std::string end = text_of(dir + "/end");
+  EXPECT_EQ(snapshot_of(outcome), end.substr(end.find('\n')));
+}
+
+TEST(Recording, AReplaysFolderThatIsNoFolderIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> arrange;
+  };
+  const Case cases[] = {
+      {"a link to a folder",
+       [](const std::string& dir) {
+         fs::create_directory(dir + "/elsewhere");
+         fs::create_directory_symlink(dir + "/elsewhere", dir + "/replays");
+       }},
+      {"a file", [](const std::string& dir) { std::ofstream(dir + "/replays") << "mine"; }},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = fresh_dir();
+    c.arrange(dir);
+    ASSERT_EQ(run_copy(dir, recording(),
+                       [] {
+                         headless_key(3000, '8');
+                         headless_key(300, 27);
+                       }),
+              0)
+        << c.what;
+    EXPECT_TRUE(!fs::exists(dir + "/elsewhere") || fs::is_empty(dir + "/elsewhere")) << c.what;
+    if (fs::is_regular_file(fs::symlink_status(dir + "/replays"))) {
+      EXPECT_EQ(text_of(dir + "/replays"), "mine");
+    }
+    const std::string err = text_of(dir + "/stderr");
+    EXPECT_TRUE(err.starts_with("skrandel: replay ")) << c.what << ": " << err;
+    EXPECT_NE(err.find("this game is not recorded"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << c.what << ": " << err;
+  }
+}
+
+TEST(Recording, OnlyTheLastThousandGamesAreKept) {
+  const std::string dir = fresh_dir();
+  fs::create_directory(dir + "/replays");
+  char name[64];
+  for (int i = 0; i < 1000; ++i) {
+    std::snprintf(name, sizeof name, "/replays/2020-01-01_%06d_L1_S0.skr", i);
+    std::ofstream(dir + name) << "x";
+  }
+  std::ofstream(dir + "/replays/2019-01-01_000000_unfinished.skr") << "a game in play";
+  std::ofstream(dir + "/replays/notes.txt") << "mine";
+  ASSERT_EQ(run_copy(dir, recording(),
+                     [] {
+                       headless_key(3000, '8');
+                       headless_key(300, 27);
+                     }),
+            0);
+  const std::vector<fs::path> files = replays_in(dir);
+  EXPECT_EQ(files.size(), 1002u);
+  EXPECT_FALSE(fs::exists(dir + "/replays/2020-01-01_000000_L1_S0.skr"));
+  EXPECT_TRUE(fs::exists(dir + "/replays/2020-01-01_000001_L1_S0.skr"));
+  EXPECT_TRUE(fs::exists(dir + "/replays/2019-01-01_000000_unfinished.skr"));
+  EXPECT_TRUE(fs::exists(dir + "/replays/notes.txt"));
+  EXPECT_TRUE(fs::exists(dir + "/replays/2025-12-17_193320_L1_S0.skr"));
+}
+
+TEST(Recording, TheBoardOfTheDayIsTheSameAllDayAndNewEachDay) {
+  const long long day = 1766016000;  // a UTC midnight
+  const int today = daily_seed(day);
+  EXPECT_EQ(daily_seed(day + 86399), today);
+  EXPECT_NE(daily_seed(day + 86400), today);
+  EXPECT_NE(daily_seed(day - 1), today);
+  std::vector<int> seen;
+  for (int d = 0; d < 400; ++d) {
+    const int seed = daily_seed(day + 86400LL * d);
+    EXPECT_GE(seed, min_chosen_seed);
+    EXPECT_LE(seed, max_chosen_seed);
+    seen.push_back(seed);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 390);
+}
+
+}  // namespace
