@@ -194,7 +194,7 @@ RecordResult record_sync(const RecordFile& file) {
 }
 
 RecordResult record_rename(const std::string& from, const std::string& to) {
-  const int error = move_no_replace(from.c_str(), to.c_str());
+  const int error = record_move_no_replace(from.c_str(), to.c_str());
   return error == 0 ? RecordResult{} : from_errno(error);
 }
 

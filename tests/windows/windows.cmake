@@ -10,6 +10,8 @@ set(skrandel_windows_left_out
   halloffame/hof_screen_test.cpp
   halloffame/hof_sharing_test.cpp
   game/record_test.cpp
+  # (and the replays folder's cases, which fork copies of the game the same way)
+  replay/recording_test.cpp
   # Runs the tool through the POSIX shell and reads its status with the wait macros.
   sound/tune_tool_test.cpp
   # Starts the program with posix_spawn and reads its output through pipes.
