@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "system/record_file.h"
 #include "replay/replay_format.h"
+#include "system/record_file.h"
 
 constexpr int replays_kept = 1000;
 
