@@ -319,7 +319,8 @@ bool board_click() {
     return true;
   }
   if (presses == 0) return false;  // a stay needs a fresh press, not a held button
-  if ((mouse_state() & left_button) == 0) return false;
+  // A click let go before this read is still a click on the square, as long as it was let go
+  // there: track_pointer with no button reads the pointer once.
   played = TurnCommand::Stay;
   scratch_rect.x1 = board_frame.x1 + cell_size * col;
   scratch_rect.y1 = board_frame.y1 + cell_size * row;

@@ -565,6 +565,21 @@ TEST_P(BoardClick, StepsTowardsTheSquare) {
 INSTANTIATE_TEST_SUITE_P(MouseInput, BoardClick, ::testing::ValuesIn(board_clicks),
                          param_name<BoardClickCase>);
 
+// A click on the player's square let go before the game reads the button (press and release
+// in one pump) still stays.
+TEST(MouseInput, AQuickClickOnTheOwnSquareStays) {
+  start_program();
+  board_with_player_in_the_middle();
+  headless_mouse_move(10, square_centre_x(10), square_centre_y(10));
+  headless_mouse_button(0, true);
+  headless_mouse_button(0, false);
+  headless_key(later_ms, '8');
+  end_script();
+  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(game.player_x, 10);
+  EXPECT_EQ(game.player_y, 10) << "the click stayed; the key waits for the next turn";
+}
+
 // Holding the button on the player's own square stays once; the next stay needs a new press.
 TEST(MouseInput, AStayNeedsAFreshPress) {
   start_program();
