@@ -95,7 +95,7 @@ constexpr Line points_heading = {
     363, {{"Points per Grindle (", red}, {"there's 5 * level Grindles", grey}, {"):", red}}, 3};
 
 constexpr const char* points[] = {
-    "Crash                    10 points.",          "One-to-one               10 points.",
+    "Crash                    10 points.",          "One-to-one                0 points.",
     "Laststand                15 points.",          "Sonic Screwdriver        20 points.",
     "Survived level bonus     100 * level points.",
 };

@@ -118,7 +118,7 @@ const Expected about_lines[] = {
     {184, 377, "there's 5 * level Grindles", 8},
     {392, 377, "):", 4},
     {24, 392, "Crash                    10 points.", 15},
-    {24, 402, "One-to-one               10 points.", 15},
+    {24, 402, "One-to-one                0 points.", 15},
     {24, 412, "Laststand                15 points.", 15},
     {24, 422, "Sonic Screwdriver        20 points.", 15},
     {24, 432, "Survived level bonus     100 * level points.", 15},
