@@ -73,3 +73,5 @@ void host_input_shift(int16_t shift_flags) {
   kit_poll_note_input();
   keyboard.shift_flags = shift_flags;
 }
+
+void kbd_text_entry(bool open) { host_text_entry(open); }

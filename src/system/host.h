@@ -32,6 +32,9 @@ void host_audio_close();
 // a host may close the output, which then costs nothing while the game waits.
 void host_audio_wake();
 void host_audio_drained();
+// The program reads a line of text (open) or has done so: a host whose player may have no
+// keyboard offers one meanwhile.
+void host_text_entry(bool open);
 // The folder that holds the program's pictures besides the current directory ("" if none).
 const char* host_data_dir();
 

@@ -177,6 +177,7 @@ void edit_line(int x, int y, char* text, int char_width, int max_len) {
   Editor e{x, y, char_width, max_len, work, length, length, true};
 
   show_cursor(e);
+  kbd_text_entry(true);
   kit_set_back_colour(colour::board);
   kit_select_font(TextFont::rom_8x16, Backing::opaque);
   kit_set_fill(solid_fill, colour::board, Backing::opaque);
@@ -192,6 +193,7 @@ void edit_line(int x, int y, char* text, int char_width, int max_len) {
     }
   }
 
+  kbd_text_entry(false);
   hide_cursor(e);
   std::memcpy(text, e.work, static_cast<size_t>(e.length) + 1);
   std::free(work);

@@ -133,6 +133,8 @@ void host_close_display() {}
 
 bool host_mouse_available() { return h.mouse_available; }
 
+void host_text_entry(bool) {}
+
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
   std::memcpy(h.frame.data(), indices, h.frame.size());
   std::memcpy(h.palette, palette, sizeof h.palette);

@@ -23,6 +23,10 @@ void wait_for_event(int timeout_ms) {
   }
 }
 
+void before_pump() {}
+
 bool num_lock_on(Uint16 mod) { return mod & KMOD_NUM; }
 
 }  // namespace sdl_host
+
+void host_text_entry(bool) {}  // a desktop has its keyboard
