@@ -1,5 +1,6 @@
-// The page around the game: scaling, keys that belong to the page, full screen, the hall of
-// fame kept in localStorage, and the state after Exit.
+// The page around the game: the layouts (the whole picture, or its parts rearranged for a
+// narrow screen), the pointer, a text field for typing, keys that belong to the page, full
+// screen, the hall of fame kept in localStorage, the state after Exit and the offline copy.
 'use strict';
 
 (function () {
@@ -10,12 +11,14 @@
   var hofPath = saveDir + '/skran.hof';
 
   var canvas = document.getElementById('canvas');
+  var partsBox = document.getElementById('parts');
+  var typing = document.getElementById('typing');
   var fullButton = document.getElementById('full');
   var ended = document.getElementById('ended');
   var again = document.getElementById('again');
   var running = false;
 
-  // --- scaling: whole multiples of 640 x 480 where they fit, a sharp scale between ---------
+  // --- the whole picture: whole multiples of 640 x 480 where they fit, a sharp scale between -
   // Whole multiples are counted in device pixels, so a picture at 2x is exactly 2x on screen.
   function pictureScale(viewWidth, viewHeight, pixelRatio) {
     var fit = Math.min(viewWidth * pixelRatio / screenWidth, viewHeight * pixelRatio / screenHeight);
@@ -24,7 +27,7 @@
     return fit;
   }
 
-  function fitCanvas() {
+  function fitWhole() {
     var ratio = window.devicePixelRatio || 1;
     var scale = pictureScale(window.innerWidth, window.innerHeight, ratio);
     canvas.style.width = (screenWidth * scale / ratio) + 'px';
@@ -34,6 +37,301 @@
     var marginTop = (window.innerHeight - screenHeight * scale / ratio) / 2;
     var clear = marginRight >= button.width + 6 || marginTop >= button.height + 6;
     fullButton.classList.toggle('over-picture', !clear);
+  }
+
+  // --- the parts: the board as wide as the screen, below it status, buttons and pad -----------
+  // Their places in the game's picture, bevels included.
+  var pictureParts = {
+    board: { x: 6, y: 6, width: 484, height: 468 },
+    status: { x: 502, y: 6, width: 128, height: 60 },
+    title: { x: 502, y: 66, width: 128, height: 61 },
+    buttons: { x: 502, y: 127, width: 128, height: 207 },
+    pad: { x: 502, y: 342, width: 128, height: 133 },
+  };
+  var partGap = 6;  // CSS pixels between parts
+
+  // A narrow window (portrait, or too narrow for the picture at 1x) shows the parts.
+  function wantsParts(viewWidth, viewHeight) {
+    return viewHeight > viewWidth || viewWidth < screenWidth;
+  }
+
+  // Where each part goes, in CSS pixels: the board across the top; below it status and
+  // buttons on the left, the pad on the right, under the thumb.
+  function partsLayout(viewWidth, viewHeight) {
+    var board = pictureParts.board;
+    var boardScale = Math.min(viewWidth / board.width, viewHeight * 0.6 / board.height);
+    var boardHeight = board.height * boardScale;
+    var below = viewHeight - boardHeight - 2 * partGap;
+    var column = (viewWidth - 3 * partGap) / 2;
+    var left = pictureParts.status.height + pictureParts.buttons.height;
+    var panelScale = Math.min(column / pictureParts.buttons.width,
+      (below - partGap) / left, below / pictureParts.pad.height);
+    var boardLeft = (viewWidth - board.width * boardScale) / 2;
+    var top = boardHeight + partGap;
+    return {
+      board: { left: boardLeft, top: 0, scale: boardScale },
+      status: { left: partGap, top: top, scale: panelScale },
+      buttons: { left: partGap, top: top + pictureParts.status.height * panelScale + partGap,
+                 scale: panelScale },
+      title: { left: viewWidth - partGap - pictureParts.title.width * panelScale, top: top,
+               scale: panelScale },
+      pad: { left: viewWidth - partGap - pictureParts.pad.width * panelScale,
+             top: viewHeight - partGap - pictureParts.pad.height * panelScale, scale: panelScale },
+    };
+  }
+
+  var partCanvases = {};
+
+  function makePartCanvases() {
+    Object.keys(pictureParts).forEach(function (name) {
+      var part = pictureParts[name];
+      var copy = document.createElement('canvas');
+      copy.width = part.width;
+      copy.height = part.height;
+      copy.dataset.part = name;
+      copy.dataset.x = part.x;
+      copy.dataset.y = part.y;
+      partsBox.appendChild(copy);
+      partCanvases[name] = copy;
+    });
+  }
+
+  function placeParts() {
+    var layout = partsLayout(window.innerWidth, window.innerHeight);
+    Object.keys(layout).forEach(function (name) {
+      var place = layout[name];
+      var copy = partCanvases[name];
+      copy.style.left = place.left + 'px';
+      copy.style.top = place.top + 'px';
+      copy.style.width = (pictureParts[name].width * place.scale) + 'px';
+      copy.style.height = (pictureParts[name].height * place.scale) + 'px';
+    });
+  }
+
+  function copyParts() {
+    Object.keys(partCanvases).forEach(function (name) {
+      var part = pictureParts[name];
+      partCanvases[name].getContext('2d', { alpha: false })
+        .drawImage(canvas, part.x, part.y, part.width, part.height, 0, 0, part.width, part.height);
+    });
+  }
+
+  var showingParts = false;
+  var copyPending = false;
+
+  // The host puts a frame on the canvas: the parts follow at the next frame of the page.
+  function frameShown() {
+    if (!showingParts || copyPending) return;
+    copyPending = true;
+    requestAnimationFrame(function () {
+      copyPending = false;
+      copyParts();
+    });
+  }
+
+  function fitPage() {
+    showingParts = wantsParts(window.innerWidth, window.innerHeight);
+    document.body.classList.toggle('parts', showingParts);
+    partsBox.hidden = !showingParts;
+    if (showingParts) {
+      placeParts();
+      copyParts();
+      fullButton.classList.add('over-picture');
+    } else {
+      fitWhole();
+    }
+  }
+
+  // --- the pointer: mouse, pen and touch, mapped to the picture's own pixels -----------------
+  var pointerMove = 0;
+  var pointerDown = 1;
+  var pointerUp = 2;
+  var boardSquares = { left: 14, top: 14, right: 482, bottom: 464 };
+  // A finger rests far longer than a mouse button: on the board a touch is a click (one step)
+  // unless it stays this long, when it holds the button as a held mouse button does (walking).
+  var touchHoldMs = 300;
+
+  function sendPointer(kind, point, button) {
+    if (!running || !Module._skrandel_pointer) return;
+    Module._skrandel_pointer(kind, point.x, point.y, button || 0);
+  }
+
+  // The picture point under a client point, through the element it was shown by.
+  function pictureFromElement(element, clientX, clientY) {
+    var rect = element.getBoundingClientRect();
+    var area = element === canvas ? { x: 0, y: 0, width: screenWidth, height: screenHeight }
+      : pictureParts[element.dataset.part];
+    var x = area.x + Math.floor((clientX - rect.left) * area.width / rect.width);
+    var y = area.y + Math.floor((clientY - rect.top) * area.height / rect.height);
+    return {
+      x: Math.min(Math.max(x, area.x), area.x + area.width - 1),
+      y: Math.min(Math.max(y, area.y), area.y + area.height - 1),
+    };
+  }
+
+  function shownElementAt(target, clientX, clientY) {
+    if (!showingParts) return target === canvas || target.id === 'stage' ? canvas : null;
+    var found = null;
+    Object.keys(partCanvases).forEach(function (name) {
+      var rect = partCanvases[name].getBoundingClientRect();
+      if (clientX >= rect.left && clientX < rect.right && clientY >= rect.top &&
+          clientY < rect.bottom) found = partCanvases[name];
+    });
+    return found;
+  }
+
+  function onBoard(point) {
+    return point.x >= boardSquares.left && point.x < boardSquares.right &&
+      point.y >= boardSquares.top && point.y < boardSquares.bottom;
+  }
+
+  // The press being followed: the element it began on maps it until it ends.
+  var press = null;
+
+  function endTouchHold() {
+    if (press && press.holdTimer) clearTimeout(press.holdTimer);
+  }
+
+  function onPointerDown(event) {
+    if (!event.isPrimary || press) return;
+    var element = shownElementAt(event.target, event.clientX, event.clientY);
+    if (!element) return;
+    event.preventDefault();
+    canvas.focus({ preventScroll: true });
+    var point = pictureFromElement(element, event.clientX, event.clientY);
+    press = { id: event.pointerId, element: element, button: event.button, point: point,
+              held: true, holdTimer: 0 };
+    try {
+      event.target.setPointerCapture(event.pointerId);
+    } catch (error) {
+      // Capture is a comfort: the release still comes to the page.
+    }
+    sendPointer(pointerMove, point);
+    sendPointer(pointerDown, point, press.button);
+    if (event.pointerType === 'touch' && onBoard(point)) {
+      // Released at the page's next frame, by when the game has read the press.
+      var tap = press;
+      requestAnimationFrame(function () {
+        if (press !== tap || !tap.held) return;
+        tap.held = false;
+        sendPointer(pointerUp, tap.point, tap.button);
+        tap.holdTimer = setTimeout(function () {
+          if (press !== tap) return;
+          tap.held = true;
+          sendPointer(pointerDown, tap.point, tap.button);
+        }, touchHoldMs);
+      });
+    }
+  }
+
+  function onPointerMove(event) {
+    if (press && event.pointerId === press.id) {
+      press.point = pictureFromElement(press.element, event.clientX, event.clientY);
+      sendPointer(pointerMove, press.point);
+      return;
+    }
+    if (press || event.pointerType === 'touch') return;
+    var element = shownElementAt(event.target, event.clientX, event.clientY);
+    if (element) sendPointer(pointerMove, pictureFromElement(element, event.clientX, event.clientY));
+  }
+
+  function onPointerEnd(event) {
+    if (!press || event.pointerId !== press.id) return;
+    if (event.type !== 'pointercancel') {
+      press.point = pictureFromElement(press.element, event.clientX, event.clientY);
+      sendPointer(pointerMove, press.point);
+    }
+    endTouchHold();
+    if (press.held) sendPointer(pointerUp, press.point, press.button);
+    press = null;
+  }
+
+  // The game takes the pointer from the page alone: the mouse and touch events that SDL would
+  // map through the canvas's own box stop here, before they reach it.
+  function keepFromSdl(event) {
+    if (event.target === canvas || partsBox.contains(event.target) || event.type === 'mouseup') {
+      event.stopPropagation();
+    }
+  }
+
+  function watchPointer() {
+    var surface = document.body;
+    surface.addEventListener('pointerdown', onPointerDown);
+    window.addEventListener('pointermove', onPointerMove);
+    window.addEventListener('pointerup', onPointerEnd);
+    window.addEventListener('pointercancel', onPointerEnd);
+    ['mousedown', 'mouseup', 'mousemove', 'mouseenter', 'mouseleave', 'wheel', 'touchstart',
+     'touchend', 'touchmove', 'touchcancel'].forEach(function (type) {
+      window.addEventListener(type, keepFromSdl, { capture: true, passive: false });
+    });
+    document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  }
+
+  // --- typing without a keyboard: a text field while the game reads a line -------------------
+  // What the field gets goes to the game as keys: text (also what an input method composed),
+  // Backspace and Enter. The field keeps one character, so that Backspace has one to take.
+  var typingRest = ' ';
+
+  function queueTyped(entry) {
+    Module.skrandelTyped.push(entry);
+    if (Module.skrandelWake) Module.skrandelWake();
+  }
+
+  function resetTyping() {
+    typing.value = typingRest;
+    typing.setSelectionRange(typingRest.length, typingRest.length);
+  }
+
+  function takeTyping() {
+    var value = typing.value;
+    if (value.indexOf(typingRest) === 0) {
+      if (value.length > typingRest.length) queueTyped(value.slice(typingRest.length));
+    } else {
+      var removed = typingRest.length - value.length;
+      for (var i = 0; i < Math.max(removed, 1); ++i) queueTyped('\b');
+      if (value.length > 0 && removed <= 0) queueTyped(value);
+    }
+    resetTyping();
+  }
+
+  function onTypingInput(event) {
+    if (event.isComposing) return;  // the text comes whole once composed
+    takeTyping();
+  }
+
+  // Keys that type into the field belong to it: the game hears them through its text. The
+  // others (Escape, the cursor keys, Shift) go on to the game as keys.
+  var fieldKeys = { Backspace: 1, Enter: 1, Unidentified: 1, Process: 1, Dead: 1 };
+
+  function onTypingKey(event) {
+    if (event.key.length > 1 && !fieldKeys[event.key]) {
+      if (event.type === 'keydown') event.preventDefault();  // the field's caret stays put
+      return;
+    }
+    event.stopPropagation();
+    if (event.type === 'keydown' && event.key === 'Enter' && !event.isComposing) {
+      event.preventDefault();
+      queueTyped('\r');
+    }
+  }
+
+  function textEntry(open) {
+    typing.hidden = !open;
+    if (open) {
+      resetTyping();
+      typing.focus({ preventScroll: true });
+    } else {
+      typing.blur();
+      if (running) canvas.focus({ preventScroll: true });
+    }
+  }
+
+  function watchTyping() {
+    typing.addEventListener('input', onTypingInput);
+    typing.addEventListener('compositionend', takeTyping);
+    typing.addEventListener('keydown', onTypingKey);
+    typing.addEventListener('keypress', onTypingKey);
+    typing.addEventListener('keyup', onTypingKey);
   }
 
   // --- the hall of fame: the game's file in memory, a copy in localStorage ------------------
@@ -129,10 +427,19 @@
   // --- the end of a game session ------------------------------------------------------------
   function onExit() {
     running = false;
+    textEntry(false);
     saveHallOfFame();
     exited = true;
     ended.hidden = false;
     again.focus();
+  }
+
+  // --- offline: the site's files kept by a service worker after the first visit -------------
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('service-worker.js').catch(function () {
+      // Served where workers may not run: the page plays, online only.
+    });
   }
 
   window.Module = {
@@ -146,22 +453,34 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     skrandelNumLock: false,
+    skrandelTyped: [],
+    skrandelTextEntry: textEntry,
+    skrandelFrameShown: frameShown,
   };
 
   window.addEventListener('keydown', onKeyDown, true);
-  window.addEventListener('resize', fitCanvas);
-  document.addEventListener('fullscreenchange', fitCanvas);
+  window.addEventListener('resize', fitPage);
+  document.addEventListener('fullscreenchange', fitPage);
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') saveHallOfFame();
   });
   window.addEventListener('pagehide', saveHallOfFame);
-  canvas.addEventListener('mousedown', function () { canvas.focus(); });
+  window.addEventListener('blur', function () {
+    if (!press) return;
+    endTouchHold();
+    if (press.held) sendPointer(pointerUp, press.point, press.button);
+    press = null;
+  });
   fullButton.addEventListener('click', function () {
     toggleFullScreen();
     canvas.focus();
   });
   again.addEventListener('click', function () { location.reload(); });
 
-  fitCanvas();
+  makePartCanvases();
+  watchPointer();
+  watchTyping();
+  fitPage();
+  keepOffline();
   canvas.focus();
 })();

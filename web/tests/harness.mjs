@@ -16,6 +16,7 @@ const contentTypes = {
   '.wasm': 'application/wasm',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export function siteDir() {
@@ -30,8 +31,9 @@ function loadPuppeteer() {
   return createRequire(join(resolve(modules), 'index.js'))('puppeteer-core');
 }
 
-// A static server on 127.0.0.1 and a free port; requests are counted per path.
-export async function serveSite(dir = siteDir()) {
+// A static server on 127.0.0.1 and a free port (or the one given); requests are counted per
+// path.
+export async function serveSite(dir = siteDir(), port = 0) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -47,12 +49,16 @@ export async function serveSite(dir = siteDir()) {
     });
     response.end(readFileSync(file));
   });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  const { port } = server.address();
+  await new Promise((done) => server.listen(port, '127.0.0.1', done));
+  const url = `http://127.0.0.1:${server.address().port}/`;
   return {
-    url: `http://127.0.0.1:${port}/`,
+    url,
+    port: server.address().port,
     requests,
-    close: () => new Promise((done) => server.close(done)),
+    close: () => new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    }),
   };
 }
 

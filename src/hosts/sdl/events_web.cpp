@@ -1,4 +1,5 @@
-// How events reach the SDL host in a web page: the page wakes the sleeper and knows Num Lock.
+// How events reach the SDL host in a web page: the page wakes the sleeper, hands over the
+// pointer and what its text field was given, and knows Num Lock.
 #include <algorithm>
 
 #include "hosts/sdl/private/sdl_host.h"
@@ -19,7 +20,11 @@ void wait_for_event(int timeout_ms) {
   if (SDL_PollEvent(&event)) handle(event);
 }
 
+void before_pump() { web_before_pump(); }
+
 // SDL's browser backend never reports Num Lock.
 bool num_lock_on(Uint16) { return web_num_lock(); }
 
 }  // namespace sdl_host
+
+void host_text_entry(bool open) { web_text_entry(open); }

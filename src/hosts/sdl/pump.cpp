@@ -125,6 +125,7 @@ void host_pump() {
   check_signal();
   pause_idle_audio();
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  before_pump();
   // The quit request is looked at between events, and a close queued behind a burst of
   // window events counts at once: once the game is ending, the rest of the queue is moot.
   SDL_PumpEvents();

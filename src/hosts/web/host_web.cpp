@@ -6,26 +6,79 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "input/keymap.h"
 #include "kit/gfx.h"
 
 namespace {
 
 // clang-format off
+// The program goes on in a task of its own, never inside the browser's handling of an input
+// event: the browser then finishes that event and delivers the next before the program reads
+// the mouse again. (A promise resolved in the handler would go on in its microtasks.)
+EM_JS(void, install_page_tasks, (), {
+  var channel = new MessageChannel();
+  var queued = [];
+  channel.port1.onmessage = function() {
+    var task = queued.shift();
+    if (task) task();
+  };
+  Module.skrandelPost = function(task) {
+    queued.push(task);
+    channel.port2.postMessage(0);
+  };
+});
+
 EM_ASYNC_JS(void, sleep_until_woken, (int timeout_ms), {
   await new Promise(function(resolve) {
-    function wake() {
+    var done = false;
+    function finish() {
+      if (done) return;
+      done = true;
       clearTimeout(timer);
       Module.skrandelWake = null;
       resolve();
     }
-    var timer = setTimeout(wake, timeout_ms);
-    Module.skrandelWake = wake;
+    var timer = setTimeout(finish, timeout_ms);
+    Module.skrandelWake = function() { Module.skrandelPost(finish); };
   });
 });
 
 EM_JS(void, wake_sleeper, (), {
   if (Module.skrandelWake) Module.skrandelWake();
+});
+
+// Until the browser has started its next frame (whose input it delivers first), or
+// timeout_ms in a tab that shows no frames.
+EM_ASYNC_JS(void, wait_for_page_frame, (int timeout_ms), {
+  await new Promise(function(resolve) {
+    var done = false;
+    function finish() {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      resolve();
+    }
+    var timer = setTimeout(finish, timeout_ms);
+    requestAnimationFrame(function() { Module.skrandelPost(finish); });
+  });
+});
+
+EM_ASYNC_JS(void, let_page_run, (), {
+  await new Promise(function(resolve) { Module.skrandelPost(resolve); });
+});
+
+// What the page's text field gave since the last pump, as UTF-8 in buffer; Backspace and
+// Enter come as their own entries ("\b", "\r"). Returns the bytes written, -1 when none.
+EM_JS(int, take_page_typing, (char* buffer, int size), {
+  var typed = Module.skrandelTyped;
+  if (!typed || typed.length === 0) return -1;
+  return stringToUTF8(typed.shift(), buffer, size);
+});
+
+EM_JS(void, page_text_entry, (int open), {
+  if (Module.skrandelTextEntry) Module.skrandelTextEntry(open !== 0);
 });
 
 EM_JS(int, page_num_lock, (), {
@@ -67,8 +120,46 @@ EM_JS(void, page_put_rgba, (const uint32_t* rgba, int left, int top, int width, 
   if (!Module.skrandelContext) Module.skrandelContext = Module.canvas.getContext('2d', {alpha: false, desynchronized: true});
   var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   Module.skrandelContext.putImageData(new ImageData(bytes, width, height), left, top);
+  if (Module.skrandelFrameShown) Module.skrandelFrameShown();
 });
 // clang-format on
+
+// Longest wait for a frame while a button is held: a hidden tab shows none.
+constexpr int held_frame_wait_ms = 50;
+
+struct PagePointer {
+  unsigned held = 0;  // buttons down, bit 0 the left one
+  bool frame_since_pump = false;
+};
+
+PagePointer page_pointer;
+
+Uint8 sdl_button(int button) {
+  switch (button) {
+    case 1:
+      return SDL_BUTTON_MIDDLE;
+    case 2:
+      return SDL_BUTTON_RIGHT;
+    default:
+      return SDL_BUTTON_LEFT;
+  }
+}
+
+void take_typing() {
+  char text[64];
+  for (int length = take_page_typing(text, sizeof text); length >= 0;
+       length = take_page_typing(text, sizeof text)) {
+    const std::string_view typed(text, static_cast<size_t>(length));
+    HostKeyPress press;
+    if (typed == "\b" || typed == "\r") {
+      press.key = typed == "\b" ? HostKey::backspace : HostKey::enter;
+      const KeyCode code = keymap_key_press(press);
+      if (code.code >= 0) host_input_key(static_cast<uint16_t>(code.code));
+      continue;
+    }
+    for (uint16_t code : keymap_text(typed)) host_input_key(code);
+  }
+}
 
 int wake_on_event(void*, SDL_Event*) {
   wake_sleeper();
@@ -210,12 +301,49 @@ void web_present(const uint8_t* indices, const uint8_t (*palette)[3]) {
   std::memcpy(page_frame.indices, indices, sizeof page_frame.indices);
   std::memcpy(page_frame.palette, palette, sizeof page_frame.palette);
   page_frame.shown = true;
+  page_pointer.frame_since_pump = true;
 }
 
 void web_host_setup() {
   // SDL would otherwise yield to the browser after every present.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  install_page_tasks();
   SDL_AddEventWatch(wake_on_event, nullptr);
+}
+
+void web_before_pump() {
+  // A held button is read again and again; the browser delivers its release only while the
+  // program lets it run, and a step taken meanwhile would be a step the player never held.
+  if (page_pointer.held != 0) {
+    if (page_pointer.frame_since_pump) {
+      wait_for_page_frame(held_frame_wait_ms);
+    } else {
+      let_page_run();
+    }
+  }
+  page_pointer.frame_since_pump = false;
+  take_typing();
+}
+
+void web_text_entry(bool open) { page_text_entry(open ? 1 : 0); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void skrandel_pointer(int kind, int x, int y, int button) {
+  SDL_Event event{};
+  if (kind == 0) {
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    const bool down = kind == 1;
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = sdl_button(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    const unsigned bit = 1u << std::clamp(button, 0, 2);
+    page_pointer.held = down ? (page_pointer.held | bit) : (page_pointer.held & ~bit);
+  }
+  SDL_PushEvent(&event);
 }
 
 void web_sleep_until_event(int timeout_ms) {

@@ -1,11 +1,18 @@
 // What the SDL host does differently inside a web page (built with Emscripten only). The page
-// scales the canvas, owns full screen and F11, and keeps the hall of fame; the host sleeps
-// until an event, reads Num Lock from the page and rests the audio while the speaker is silent.
+// scales the canvas, owns full screen and F11, the pointer and a text field, and keeps the
+// hall of fame; the host sleeps until an event, takes the pointer and the typing from the
+// page, reads Num Lock from the page and rests the audio while the speaker is silent.
 #pragma once
 #include "system/host.h"
 
 // Once the video subsystem is up: SDL's hints for the page and the watch that ends a sleep.
 void web_host_setup();
+// Before each pump: while a button is held the browser gets to run (and to show the last
+// frame) so that the button read next is the button as it is; what the page's text field
+// gave is handed on as keys.
+void web_before_pump();
+// The program reads a line of text: the page opens its text field (and a phone its keyboard).
+void web_text_entry(bool open);
 // Sleeps until any SDL event arrives or timeout_ms pass. With ASYNCIFY the game's nested
 // waits stay as they are: the browser runs while the program sleeps here.
 void web_sleep_until_event(int timeout_ms);

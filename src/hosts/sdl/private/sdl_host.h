@@ -73,6 +73,8 @@ void prepare_events();
 void start_controller_events();
 // Sleeps until an event (which it handles) or timeout_ms.
 void wait_for_event(int timeout_ms);
+// At the start of each pump, before SDL's events are taken.
+void before_pump();
 bool num_lock_on(Uint16 mod);
 
 // --- keys (keys.cpp) -----------------------------------------------------------------------
