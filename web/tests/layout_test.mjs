@@ -1,0 +1,160 @@
+// The page's layouts: on a narrow (portrait) screen the picture's parts rearranged from the one
+// frame, each larger than in the whole picture and answering taps; on a landscape phone and
+// on the desktop the whole picture.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { canvasPixels, launchBrowser, screenWidth, serveSite, siteDir } from './harness.mjs';
+import {
+  clientPoint, differingLeftOfPanel, fleeingClick, openGame, patienceMs, playerSquare,
+  pressForChange, teleportUntil, waitForChangeThenStill, waitForStill,
+} from './board.mjs';
+
+let site;
+let browser;
+let closeBrowser;
+
+before(async () => {
+  site = await serveSite();
+  ({ browser, close: closeBrowser } = await launchBrowser());
+});
+
+after(async () => {
+  await closeBrowser?.();
+  await site?.close();
+});
+
+const portrait = { width: 390, height: 844, touch: true };
+const landscape = { width: 844, height: 390, touch: true };
+
+// The parts as the page shows them: their picture areas and their boxes on the screen.
+function shownParts(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#parts canvas')].map((part) => {
+    const rect = part.getBoundingClientRect();
+    return {
+      name: part.dataset.part, x: Number(part.dataset.x), y: Number(part.dataset.y),
+      width: part.width, height: part.height,
+      box: { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom },
+    };
+  }));
+}
+
+// A part's pixels as the page shows them, against the same area of the game's own frame.
+async function partMatchesFrame(page, name) {
+  const frame = await canvasPixels(page);
+  const copy = await page.evaluate((partName) => {
+    const part = document.querySelector(`#parts canvas[data-part="${partName}"]`);
+    const pixels = part.getContext('2d').getImageData(0, 0, part.width, part.height).data;
+    return { x: Number(part.dataset.x), y: Number(part.dataset.y), width: part.width,
+      height: part.height, pixels: Array.from(pixels) };
+  }, name);
+  for (let y = 0; y < copy.height; ++y) {
+    for (let x = 0; x < copy.width; ++x) {
+      const i = 4 * (y * copy.width + x);
+      const j = 4 * ((copy.y + y) * screenWidth + copy.x + x);
+      if (copy.pixels[i] !== frame[j] || copy.pixels[i + 1] !== frame[j + 1] ||
+          copy.pixels[i + 2] !== frame[j + 2]) return false;
+    }
+  }
+  return true;
+}
+
+// The copy follows the frame at the page's next frame: the colours drift meanwhile.
+async function waitForPartMatch(page, name) {
+  const deadline = Date.now() + patienceMs;
+  while (Date.now() < deadline) if (await partMatchesFrame(page, name)) return;
+  assert.fail(`the ${name} never showed the game's frame`);
+}
+
+test('portrait: the board as wide as the screen, status, buttons and pad below, all larger', async () => {
+  const { page } = await openGame(browser, site, portrait);
+  const parts = await shownParts(page);
+  assert.deepEqual(parts.map((part) => part.name).sort(), ['board', 'buttons', 'pad', 'status', 'title']);
+  const wholeScale = portrait.width / screenWidth;  // the whole picture at this width
+  for (const part of parts) {
+    const scale = (part.box.right - part.box.left) / part.width;
+    assert.ok(part.box.left >= 0 && part.box.top >= 0 && part.box.right <= portrait.width + 0.5 &&
+      part.box.bottom <= portrait.height + 0.5, `${part.name} lies on the screen`);
+    // The board cannot be 1.5 times as wide and still fit the screen's width: it is 1.5 times
+    // the area; the others are 1.5 times as wide.
+    const ratio = part.name === 'board' ? (scale / wholeScale) ** 2 : scale / wholeScale;
+    assert.ok(ratio >= 1.5, `${part.name} is ${ratio.toFixed(2)} times its size in the whole picture`);
+    for (const other of parts) {
+      if (other === part) continue;
+      const apart = part.box.right <= other.box.left || other.box.right <= part.box.left ||
+        part.box.bottom <= other.box.top || other.box.bottom <= part.box.top;
+      assert.ok(apart, `${part.name} and ${other.name} do not overlap`);
+    }
+  }
+  const board = parts.find((part) => part.name === 'board');
+  assert.equal(Math.round(board.box.right - board.box.left), portrait.width);
+  const boardBottom = board.box.bottom;
+  for (const part of parts) if (part !== board) assert.ok(part.box.top >= boardBottom, `${part.name} below the board`);
+  const pad = parts.find((part) => part.name === 'pad');
+  assert.ok((pad.box.right - pad.box.left) / 3 >= 48, 'a pad cell takes a thumb');
+  for (const part of parts) await waitForPartMatch(page, part.name);
+  await page.screenshot({ path: join(siteDir(), '..', 'layout-portrait.png') });
+  await page.close();
+});
+
+test('portrait: a tap on each part answers as a click there would', async () => {
+  const { page } = await openGame(browser, site, portrait);
+  const tapAt = async (x, y) => {
+    const point = await clientPoint(page, x, y);
+    assert.ok(point, `(${x}, ${y}) is shown`);
+    await page.touchscreen.tap(point.x, point.y);
+  };
+  let { pixels: board } = await teleportUntil(page, fleeingClick);
+
+  // Status and title: nothing to press; a key afterwards is the only change.
+  await tapAt(560, 40);
+  await tapAt(560, 100);
+  board = await pressForChange(page, 'Space', 'a turn standing still');
+
+  const choice = fleeingClick(board);
+  assert.ok(choice, 'a safe step');
+  const from = playerSquare(board);
+  await tapAt(566 + 40 * (choice.step.column - from.column), 408 + 40 * (choice.step.row - from.row));
+  board = await waitForChangeThenStill(page, board, 'the pad step');
+  assert.deepEqual(playerSquare(board), choice.step, 'the pad stepped');
+
+  const next = fleeingClick(board);
+  assert.ok(next, 'a safe step');
+  const centre = { x: 14 + 18 * next.target.column + 9, y: 14 + 18 * next.target.row + 9 };
+  await tapAt(centre.x, centre.y);
+  board = await waitForChangeThenStill(page, board, 'the board step');
+  assert.deepEqual(playerSquare(board), next.step, 'the board stepped once');
+
+  await tapAt(530, 142);  // About
+  const card = await waitForStill(page, 'the About card');
+  assert.ok(differingLeftOfPanel(board, card) > 10000, 'the card covers the board');
+  await page.close();
+});
+
+test('a landscape phone shows the whole picture filling the height; a desktop the whole picture', async () => {
+  const cases = [
+    { viewport: landscape, size: [520, 390], screenshot: 'layout-landscape.png' },
+    { viewport: { width: 1280, height: 960 }, size: [1280, 960] },
+  ];
+  for (const { viewport, size, screenshot } of cases) {
+    const { page } = await openGame(browser, site, viewport);
+    const shown = await page.evaluate(() => {
+      const rect = document.getElementById('canvas').getBoundingClientRect();
+      return { size: [rect.width, rect.height], parts: !document.getElementById('parts').hidden };
+    });
+    assert.deepEqual({ size: shown.size.map(Math.round), parts: shown.parts }, { size, parts: false });
+    if (screenshot) await page.screenshot({ path: join(siteDir(), '..', screenshot) });
+    await page.close();
+  }
+});
+
+test('turning the phone changes the layout, and the parts follow the frame', async () => {
+  const { page } = await openGame(browser, site, landscape);
+  await page.setViewport({ width: portrait.width, height: portrait.height, hasTouch: true, isMobile: true });
+  await page.waitForFunction(() => !document.getElementById('parts').hidden, { timeout: 60000 });
+  const before = await canvasPixels(page);
+  await page.keyboard.press('KeyA');
+  await waitForChangeThenStill(page, before, 'the About card');
+  await waitForPartMatch(page, 'board');
+  await page.close();
+});
