@@ -25,3 +25,13 @@ std::string system_player_data_path(const char* xdg_data_home, const char* home)
 // Makes the folder and any missing parents (new ones private to the player). False with the
 // reason when it is not a folder afterwards.
 bool system_make_folder(const std::string& path, std::string* reason);
+
+// --- Windows: where the folder the game was started from cannot be written ------------------
+// A file can be made in the folder.
+bool system_folder_writable(const std::string& folder);
+// <local_app_data>\Skrandel, "" when local_app_data is no absolute path.
+std::string system_local_data_path(const char* local_app_data);
+// The hall of fame's folder when CDTMP names none: none (the start folder) while that can be
+// written, else the player's local application data folder (when known).
+std::optional<std::string> system_hof_folder_for(bool start_folder_writable,
+                                                 const char* local_app_data);
