@@ -1,9 +1,10 @@
-# The player's zip: skrandel.exe, SDL2.dll, the two pictures and the licences, side by side
-# at the top of the zip, so that unpacking it anywhere gives a folder that runs.
+# The player's zip: skrandel.exe, SDL2.dll, the two pictures, a README.txt and the licences,
+# side by side at the top of the zip, so that unpacking it anywhere gives a folder that runs.
 install(TARGETS skrandel RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/arrows.pcx ${PROJECT_SOURCE_DIR}/data/icons.pcx
               ${SKRANDEL_WINDOWS_DEPS}/bin/SDL2.dll
         DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/data/windows/README.txt DESTINATION .)
 install(FILES ${SKRANDEL_WINDOWS_DEPS}/share/licenses/SDL2-LICENSE.txt DESTINATION licenses)
 install(FILES ${PROJECT_SOURCE_DIR}/src/kit/fonts/COPYRIGHT.fonts
         DESTINATION licenses RENAME fonts-COPYRIGHT.txt)

@@ -29,6 +29,9 @@ trap stop_all EXIT
 app="$work/app"
 cmake --install "$build" --prefix "$app" --strip >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
+for file in skrandel.exe SDL2.dll arrows.pcx icons.pcx README.txt licenses/SDL2-LICENSE.txt; do
+  [ -f "$app/$file" ] || fail "the zip's folder lacks $file"
+done
 "$wine_run" || { echo "wine did not start"; exit 1; }
 
 # The reference in the game's colours, with colour 9 (it drifts) masked out.
