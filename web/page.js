@@ -46,7 +46,7 @@
     status: { x: 502, y: 6, width: 128, height: 60 },
     title: { x: 502, y: 66, width: 128, height: 61 },
     buttons: { x: 502, y: 127, width: 128, height: 207 },
-    pad: { x: 502, y: 342, width: 128, height: 133 },
+    pad: { x: 502, y: 342, width: 128, height: 132 },
   };
   var partGap = 6;  // CSS pixels between parts
 
