@@ -147,9 +147,10 @@
   var pointerDown = 1;
   var pointerUp = 2;
   var boardSquares = { left: 14, top: 14, right: 482, bottom: 464 };
-  // A finger rests far longer than a mouse button: on the board a touch is a click (one step)
-  // unless it stays this long, when it holds the button as a held mouse button does (walking).
-  var touchHoldMs = 300;
+  // On the board a press is a click (one step) unless it stays this long, when it holds the
+  // button (walking, a step a turn): a finger rests far longer than a turn lasts, and so does
+  // a mouse button, however quick the click.
+  var boardHoldMs = 300;
 
   function sendPointer(kind, point, button) {
     if (!running || !Module._skrandel_pointer) return;
@@ -188,7 +189,7 @@
   // The press being followed: the element it began on maps it until it ends.
   var press = null;
 
-  function endTouchHold() {
+  function endBoardHold() {
     if (press && press.holdTimer) clearTimeout(press.holdTimer);
   }
 
@@ -208,7 +209,7 @@
     }
     sendPointer(pointerMove, point);
     sendPointer(pointerDown, point, press.button);
-    if (event.pointerType === 'touch' && onBoard(point)) {
+    if (onBoard(point)) {
       // Released at the page's next frame, by when the game has read the press.
       var tap = press;
       requestAnimationFrame(function () {
@@ -219,7 +220,7 @@
           if (press !== tap) return;
           tap.held = true;
           sendPointer(pointerDown, tap.point, tap.button);
-        }, touchHoldMs);
+        }, boardHoldMs);
       });
     }
   }
@@ -241,7 +242,7 @@
       press.point = pictureFromElement(press.element, event.clientX, event.clientY);
       sendPointer(pointerMove, press.point);
     }
-    endTouchHold();
+    endBoardHold();
     if (press.held) sendPointer(pointerUp, press.point, press.button);
     press = null;
   }
@@ -467,7 +468,7 @@
   window.addEventListener('pagehide', saveHallOfFame);
   window.addEventListener('blur', function () {
     if (!press) return;
-    endTouchHold();
+    endBoardHold();
     if (press.held) sendPointer(pointerUp, press.point, press.button);
     press = null;
   });
