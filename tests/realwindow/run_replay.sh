@@ -66,7 +66,8 @@ for attempt in 1 2 3 4 5; do
 done
 xdotool key --window "$window" --delay 300 x Escape
 expect_clean_end seeded $pid "$dir" 100
-replay=$(find "$dir/replays" -name "*_S*.skr" | head -n 1)
+# The seeded game ended first: the one after it was given up at once.
+replay=$(find "$dir/replays" -name "*_S*.skr" | sort | head -n 1)
 checked=$("$game" --check-replay "$replay")
 recorded="level $(hof_level "$dir") score $(hof_score "$dir")"
 case $checked in
