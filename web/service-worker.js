@@ -27,18 +27,10 @@ function fromCache(request) {
   });
 }
 
-// A connection kept from before the server went away can fail the first try: one more try
-// before the kept copy answers.
-function fromNetwork(request) {
-  return fetch(request, { cache: 'no-cache' }).catch(function () {
-    return fetch(request, { cache: 'no-cache' });
-  });
-}
-
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(fromNetwork(request).then(function (response) {
+  event.respondWith(fetch(request, { cache: 'no-cache' }).then(function (response) {
     if (response.ok) {
       var copy = response.clone();
       caches.open(cacheName).then(function (cache) { return cache.put(request, copy); });

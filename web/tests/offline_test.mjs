@@ -35,11 +35,12 @@ test('after one visit the site plays offline, and an update is taken on the next
     await pressForChange(page, 'Space', 'a turn with the network gone');
 
     const index = join(copy, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Skrandel</title>',
-      '<title>Skrandel, changed</title>'));
+    // (Not the title: the game sets that to its window's once it runs.)
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<html lang="en">',
+      '<html lang="en" data-site="changed">'));
     site = await serveSite(copy, port);
     await page.reload({ waitUntil: 'load' });
-    assert.equal(await page.title(), 'Skrandel, changed');
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.site), 'changed');
     await waitUntilPlayable(page);
     assert.deepEqual(problems, []);
     await page.close();
