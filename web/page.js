@@ -13,6 +13,7 @@
   var canvas = document.getElementById('canvas');
   var partsBox = document.getElementById('parts');
   var typing = document.getElementById('typing');
+  var typingHint = document.getElementById('typing-hint');
   var fullButton = document.getElementById('full');
   var ended = document.getElementById('ended');
   var again = document.getElementById('again');
@@ -98,6 +99,11 @@
 
   function placeParts() {
     var layout = partsLayout(window.innerWidth, window.innerHeight);
+    // The keyboard's label takes the free place between the title and the pad.
+    var title = layout.title;
+    typingHint.style.left = (title.left + pictureParts.title.width * title.scale / 2) + 'px';
+    typingHint.style.top = (title.top + (pictureParts.title.height + 10) * title.scale) + 'px';
+    typingHint.style.bottom = 'auto';
     Object.keys(layout).forEach(function (name) {
       var place = layout[name];
       var copy = partCanvases[name];
@@ -133,6 +139,7 @@
     showingParts = wantsParts(window.innerWidth, window.innerHeight);
     document.body.classList.toggle('parts', showingParts);
     partsBox.hidden = !showingParts;
+    typingHint.removeAttribute('style');
     if (showingParts) {
       placeParts();
       copyParts();
@@ -194,6 +201,7 @@
   }
 
   function onPointerDown(event) {
+    if (event.pointerType === 'touch') touchSeen = true;
     if (!event.isPrimary || press) return;
     var element = shownElementAt(event.target, event.clientX, event.clientY);
     if (!element) return;
@@ -316,8 +324,13 @@
     }
   }
 
+  var touchSeen = false;
+
+  // Focus alone opens no keyboard outside a touch of the player's: where touch is the way in,
+  // a label offers one.
   function textEntry(open) {
     typing.hidden = !open;
+    typingHint.hidden = !open || !touchSeen;
     if (open) {
       resetTyping();
       typing.focus({ preventScroll: true });

@@ -94,6 +94,25 @@ test('portrait: the board as wide as the screen, status, buttons and pad below, 
   assert.ok((pad.box.right - pad.box.left) / 3 >= 48, 'a pad cell takes a thumb');
   for (const part of parts) await waitForPartMatch(page, part.name);
   await page.screenshot({ path: join(siteDir(), '..', 'layout-portrait.png') });
+
+  // Where a line of text is read, a touch screen gets a label to touch for its keyboard, in
+  // the free place beside the buttons.
+  const status = await clientPoint(page, 560, 40);
+  await page.touchscreen.tap(status.x, status.y);
+  await page.evaluate(() => Module.skrandelTextEntry(true));
+  const hint = await page.evaluate(() => {
+    const label = document.getElementById('typing-hint');
+    const rect = label.getBoundingClientRect();
+    return { shown: !label.hidden, focused: document.activeElement.id,
+      box: { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom } };
+  });
+  assert.equal(hint.shown, true);
+  assert.equal(hint.focused, 'typing');
+  for (const part of parts) {
+    const apart = hint.box.right <= part.box.left || part.box.right <= hint.box.left ||
+      hint.box.bottom <= part.box.top || part.box.bottom <= hint.box.top;
+    assert.ok(apart, `the label leaves the ${part.name} free`);
+  }
   await page.close();
 });
 
