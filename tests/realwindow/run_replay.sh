@@ -88,16 +88,21 @@ mkdir -p "$dir"
   >"$dir/out" 2>&1 &
 pid=$!
 window=$(window_of_title Skrandel) || fail "playback: no window"
-board_shot "$work/start.png"
-until_true 100 differs "$work/start.png" || fail "playback: the board never changed"
+# The board drawn, then changed by a command: the playback is under way (keys typed during the
+# start-up's drawing would be emptied away with the rest).
+for stage in drawn played; do
+  board_shot "$work/$stage.png"
+  until_true 200 differs "$work/$stage.png" || fail "playback: the board was never $stage"
+done
 xdotool key --window "$window" space
-board_shot "$work/paused.png"
-sleep 1  # paused: a second shows no change
-differs "$work/paused.png" && {
+# Paused, the board settles (a turn under way when the key came finishes first): a second
+# with no change. Playing, it changes every 0.3 s.
+settled() {
   board_shot "$work/paused.png"
   sleep 1
-  ! differs "$work/paused.png" || fail "playback: the board moves while paused"
+  ! differs "$work/paused.png"
 }
+until_true 10 settled || fail "playback: the board moves while paused"
 xdotool key --window "$window" Right
 until_true 50 differs "$work/paused.png" || fail "playback: the right arrow did not step"
 xdotool key --window "$window" plus plus plus space
