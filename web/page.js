@@ -1,14 +1,20 @@
 // The page around the game: the layouts (the whole picture, or its parts rearranged for a
 // narrow screen), the pointer, a text field for typing, keys that belong to the page, full
-// screen, the hall of fame kept in localStorage, the state after Exit and the offline copy.
+// screen, the hall of fame kept in localStorage, the address (#seed=N, #daily, #replay=...),
+// the state after Exit (a link to the last game, the best games of this browser to watch
+// again) and the offline copy.
 'use strict';
 
 (function () {
   var screenWidth = 640;
   var screenHeight = 480;
   var storageKey = 'skrandel.hof';
+  var replaysKey = 'skrandel.replays';
+  var bestKept = 10;
   var saveDir = '/save';
   var hofPath = saveDir + '/skran.hof';
+  var replaysDir = saveDir + '/replays';
+  var playbackPath = '/replay.skr';
 
   var canvas = document.getElementById('canvas');
   var partsBox = document.getElementById('parts');
@@ -17,6 +23,10 @@
   var fullButton = document.getElementById('full');
   var ended = document.getElementById('ended');
   var again = document.getElementById('again');
+  var dailyButton = document.getElementById('daily');
+  var copyLink = document.getElementById('copy-link');
+  var copied = document.getElementById('copied');
+  var bestGames = document.getElementById('best-games');
   var running = false;
 
   // --- the whole picture: whole multiples of 640 x 480 where they fit, a sharp scale between -
@@ -38,6 +48,7 @@
     var marginTop = (window.innerHeight - screenHeight * scale / ratio) / 2;
     var clear = marginRight >= button.width + 6 || marginTop >= button.height + 6;
     fullButton.classList.toggle('over-picture', !clear);
+    dailyButton.classList.toggle('over-picture', !clear);
   }
 
   // --- the parts: the board as wide as the screen, below it status, buttons and pad -----------
@@ -144,6 +155,7 @@
       placeParts();
       copyParts();
       fullButton.classList.add('over-picture');
+      dailyButton.classList.add('over-picture');
     } else {
       fitWhole();
     }
@@ -362,6 +374,108 @@
     return bytes;
   }
 
+  // A replay in an address: base64url, no padding.
+  function toBase64Url(bytes) {
+    return encode(bytes).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64Url(text) {
+    return decode(text.replace(/-/g, '+').replace(/_/g, '/'));
+  }
+
+  // --- the address: a chosen seed, the board of the day, or a game to watch -----------------
+  var hash = location.hash.replace(/^#/, '');
+  var replayInAddress = /^replay=([A-Za-z0-9_-]+)$/.exec(hash);
+  var playingBack = replayInAddress !== null;
+
+  function addressArguments() {
+    if (hash === 'daily') return ['--daily'];
+    var seed = /^seed=(\d{1,5})$/.exec(hash);
+    if (seed) return ['--seed', seed[1]];  // one out of range: the program plays an ordinary game
+    if (playingBack) return ['--replay', playbackPath];
+    return [];
+  }
+
+  function addressWithout() { return location.href.split('#')[0]; }
+
+  function prepareReplay(fs) {
+    if (!playingBack) return;
+    try {
+      fs.writeFile(playbackPath, fromBase64Url(replayInAddress[1]));
+    } catch (error) {
+      fs.writeFile(playbackPath, new Uint8Array(0));  // the program says what is wrong with it
+    }
+  }
+
+  // --- the games of this browser ------------------------------------------------------------
+  // Finished replays are named <date>_<time>_L<level>_S<score>.skr (-2 and on for a second one
+  // in the same second), so the names sort by time.
+  var finishedName = /_L(\d+)_S(-?\d+)(-\d+)?\.skr$/;
+
+  function finishedReplays(fs) {
+    try {
+      return fs.readdir(replaysDir).filter(function (name) { return finishedName.test(name); }).sort();
+    } catch (error) {
+      return [];
+    }
+  }
+
+  function storedBest() {
+    try {
+      var list = JSON.parse(localStorage.getItem(replaysKey) || '[]');
+      return Array.isArray(list) ? list : [];
+    } catch (error) {
+      return [];
+    }
+  }
+
+  // The best games by score, this session's among them.
+  function keepBest(fs, names) {
+    var best = storedBest();
+    names.forEach(function (name) {
+      var figures = finishedName.exec(name);
+      if (best.some(function (game) { return game.name === name; })) return;
+      try {
+        best.push({ name: name, level: Number(figures[1]), score: Number(figures[2]),
+                    data: toBase64Url(fs.readFile(replaysDir + '/' + name)) });
+      } catch (error) {
+        // Unreadable: left out.
+      }
+    });
+    best.sort(function (a, b) { return b.score - a.score; });
+    best = best.slice(0, bestKept);
+    try {
+      localStorage.setItem(replaysKey, JSON.stringify(best));
+    } catch (error) {
+      // Storage refused: the list lives as long as the page.
+    }
+    return best;
+  }
+
+  function watch(data) {
+    location.hash = 'replay=' + data;
+    location.reload();
+  }
+
+  function offerGames() {
+    var fs = Module.FS;
+    var names = fs && !playingBack ? finishedReplays(fs) : [];
+    var best = fs && !playingBack ? keepBest(fs, names) : storedBest();
+    if (names.length > 0) {
+      var link = addressWithout() + '#replay=' + toBase64Url(fs.readFile(replaysDir + '/' + names[names.length - 1]));
+      copyLink.dataset.link = link;
+      copyLink.hidden = false;
+    }
+    best.forEach(function (game) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Level ' + game.level + ', score ' + game.score;
+      button.addEventListener('click', function () { watch(game.data); });
+      bestGames.appendChild(button);
+    });
+    bestGames.hidden = best.length === 0;
+  }
+
   // localStorage is synchronous, so saving is safe while the page unloads.
   var exited = false;  // the file is final once the game has ended
   function saveHallOfFame() {
@@ -408,6 +522,7 @@
     Module.ENV.CDTMP = saveDir;
     loadHallOfFame(fs);
     watchWrites(fs);
+    prepareReplay(fs);
   }
 
   // --- keys the page owns -------------------------------------------------------------------
@@ -444,6 +559,7 @@
     textEntry(false);
     saveHallOfFame();
     exited = true;
+    offerGames();
     ended.hidden = false;
     again.focus();
   }
@@ -458,6 +574,7 @@
 
   window.Module = {
     canvas: canvas,
+    arguments: addressArguments(),
     preRun: [prepareFiles],
     onRuntimeInitialized: function () {
       running = true;
@@ -489,7 +606,31 @@
     toggleFullScreen();
     canvas.focus();
   });
-  again.addEventListener('click', function () { location.reload(); });
+  // Another game: a playback's address is left for the plain page.
+  again.addEventListener('click', function () {
+    if (playingBack) history.replaceState(null, '', addressWithout());
+    location.reload();
+  });
+  function playDaily() {
+    location.hash = 'daily';
+    location.reload();
+  }
+  dailyButton.addEventListener('click', playDaily);
+  document.getElementById('again-daily').addEventListener('click', playDaily);
+  copyLink.addEventListener('click', function () {
+    var link = copyLink.dataset.link;
+    var shown = function () { copied.hidden = false; };
+    // A browser that keeps the clipboard closed gets the link to copy by hand.
+    var shownByHand = function () {
+      copied.textContent = link;
+      copied.hidden = false;
+    };
+    if (navigator.clipboard) {
+      navigator.clipboard.writeText(link).then(shown, shownByHand);
+    } else {
+      shownByHand();
+    }
+  });
 
   makePartCanvases();
   watchPointer();

@@ -1,0 +1,124 @@
+// Seeds, the board of the day and replays in the page: #seed=N gives the same board on any
+// clock, a finished game offers a link that plays it back, and the page keeps the best games
+// of this browser to watch again.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { canvasPixels, launchBrowser, serveSite, sleep, waitForFrame } from './harness.mjs';
+import {
+  differingPixels, newPage, patienceMs, pressForChange, waitForPicture, waitForStill,
+  waitUntilPlayable,
+} from './board.mjs';
+
+// The squares only: the backdrop's pattern around them is drawn for show and may differ.
+const squares = { left: 14, top: 14, right: 482, bottom: 464 };
+const boardsDiffer = (a, b) => differingPixels(a, b, squares);
+
+let site;
+let browser;
+let closeBrowser;
+
+before(async () => {
+  site = await serveSite();
+  ({ browser, close: closeBrowser } = await launchBrowser());
+});
+
+after(async () => {
+  await closeBrowser?.();
+  await site?.close();
+});
+
+// The first board of the page at that address, on a clock moved by shiftMs from the reference.
+async function firstBoard(address, shiftMs) {
+  const { page, problems } = await newPage(browser);
+  await page.evaluateOnNewDocument((shift) => {
+    const now = Date.now;
+    Date.now = () => now() + shift;
+  }, shiftMs);
+  await page.goto(site.url + address, { waitUntil: 'load' });
+  const pixels = await boardWhenStill(page, 'the first board');
+  assert.deepEqual(problems, []);
+  await page.close();
+  return pixels;
+}
+
+test('#seed=N and #daily give the same first board whatever the clock says', async () => {
+  const day = 86400 * 1000;
+  const seeded = await firstBoard('#seed=4321', 0);
+  assert.equal(boardsDiffer(seeded, await firstBoard('#seed=4321', 5 * 3600 * 1000)), 0);
+  const plain = await firstBoard('', 0);
+  assert.ok(boardsDiffer(plain, await firstBoard('', 5 * 3600 * 1000)) > 0,
+    'without a seed the clock chooses the board');
+  assert.ok(boardsDiffer(seeded, plain) > 0);
+  const daily = await firstBoard('#daily', 0);
+  assert.equal(boardsDiffer(daily, await firstBoard('#daily', 3600 * 1000)), 0);
+  assert.ok(boardsDiffer(daily, await firstBoard('#daily', day)) > 0, 'a new board each day');
+});
+
+test('the Board of the day button, beside the picture, opens today\'s board', async () => {
+  const { page } = await newPage(browser, { width: 1000, height: 600 });
+  await page.goto(site.url, { waitUntil: 'load' });
+  await waitUntilPlayable(page);
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#daily')]);
+  assert.equal(new URL(page.url()).hash, '#daily');
+  await page.close();
+});
+
+// The seed's own game is known: its first moves keep the player clear of the Grindles.
+const seededMoves = ['Digit7', 'Digit7', 'Digit7', 'Digit8'];
+
+async function boardWhenStill(page, what) {
+  await waitForFrame(page, patienceMs);
+  await sleep(3000);  // the start-up's reveal and the board's blinks
+  return waitForStill(page, what);
+}
+
+test('a finished game offers its link, which plays it back; the best games stay in the browser', async () => {
+  const { page, problems } = await newPage(browser);
+  await page.goto(site.url + '#seed=4321', { waitUntil: 'load' });
+  const first = await boardWhenStill(page, 'the first board');
+  for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
+  const last = await canvasPixels(page);
+  assert.deepEqual(problems, []);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
+  const link = await page.$eval('#copy-link', (button) => (button.hidden ? '' : button.dataset.link));
+  assert.ok(link.startsWith(site.url + '#replay='), link);
+  const data = link.slice(link.indexOf('#replay=') + 8);
+  assert.match(data, /^[A-Za-z0-9_-]+$/);
+  const file = Buffer.from(data.replace(/-/g, '+').replace(/_/g, '/'), 'base64');
+  assert.equal(file.subarray(0, 4).toString(), 'SKRR');
+  assert.ok(file.length < 100, `${file.length} bytes for four moves`);
+  await page.click('#copy-link');
+  await page.waitForFunction(() => !document.getElementById('copied').hidden);
+  const best = await page.evaluate(() => JSON.parse(localStorage.getItem('skrandel.replays')));
+  assert.equal(best.length, 1);
+  assert.equal(best[0].data, data);
+  const hofBefore = await page.evaluate(() => localStorage.getItem('skrandel.hof'));
+
+  // The link: the same first board, then the recorded moves to the same last one; Esc ends it.
+  await page.goto(link, { waitUntil: 'load' });
+  await page.reload({ waitUntil: 'load' });  // a new hash alone does not load the page
+  await waitForFrame(page, patienceMs);
+  await waitForPicture(page, 'the first board', (pixels) => boardsDiffer(first, pixels) === 0);
+  await waitForPicture(page, 'the recorded moves', (pixels) => boardsDiffer(last, pixels) === 0);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
+  assert.equal(await page.evaluate(() => localStorage.getItem('skrandel.hof')), hofBefore,
+    'a playback leaves the hall of fame alone');
+
+  // The best games of this browser, offered after the playback too: one click watches one.
+  const offered = await page.$$eval('#best-games button', (buttons) => buttons.map((b) => b.textContent));
+  assert.deepEqual(offered, ['Level 1, score 0']);
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#best-games button')]);
+  assert.equal(new URL(page.url()).hash, '#replay=' + data);
+  await waitForPicture(page, 'the first board again', (pixels) => boardsDiffer(first, pixels) === 0);
+  await page.close();
+});
+
+test('a damaged replay in the address ends at once with the page\'s own end', async () => {
+  const { page, problems } = await newPage(browser);
+  await page.goto(site.url + '#replay=U0tSUgE', { waitUntil: 'load' });
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
