@@ -1,8 +1,10 @@
 // The whole program records its games: a file per game in the replays folder beside the hall of
 // fame, up to date after every turn, the same game from a chosen seed whatever the timing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,6 +308,36 @@ TEST(Recording, AReplaysFolderThatIsNoFolderIsLeftAlone) {
     EXPECT_NE(err.find("this game is not recorded"), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << c.what << ": " << err;
   }
+}
+
+// The replays folder on a small filesystem with no room left (the tests run as root).
+TEST(Recording, AFullDiskIsToldAndTheGamePlaysOn) {
+  const std::string dir = fresh_dir();
+  const std::string replays = dir + "/replays";
+  fs::create_directory(replays);
+  if (::mount("tmpfs", replays.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here";
+  }
+  const int fd = ::open((replays + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const std::vector<char> block(4096, 1);
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+  const int status = run_copy(dir, recording(), [] {
+    headless_key(3000, '8');
+    headless_key(300, '2');
+    headless_key(300, 27);
+  });
+  std::vector<fs::path> files = replays_in(dir);
+  ::umount2(replays.c_str(), MNT_DETACH);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files.size(), 1u);  // the filler alone
+  EXPECT_EQ(fs::file_size(dir + "/skran.hof"), 846u);
+  const std::string err = text_of(dir + "/stderr");
+  EXPECT_TRUE(err.starts_with("skrandel: replay ")) << err;
+  EXPECT_NE(err.find("No space left on device; this game is not recorded"), std::string::npos)
+      << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
 TEST(Recording, OnlyTheLastThousandGamesAreKept) {
