@@ -121,6 +121,10 @@ bool ReplayWriter::make_file() {
       pending_.clear();
       return true;
     }
+    if (made.error == RecordError::unwritten) {
+      stop("cannot write it", made.reason.substr(made.reason.find(": ") + 2));
+      return false;
+    }
     if (made.error != RecordError::taken && made.error != RecordError::link) {
       stop("cannot make it", made.reason);
       return false;
