@@ -255,7 +255,12 @@ void draw_player_move() {
 }
 
 bool read_command() {
-  if (kit_quit_requested()) return leave_on_quit();
+  // Not recorded: Last Stand and One-to-one may be under way, reading no command, and a
+  // playback ends a game left here by the turns its replay counts.
+  if (kit_quit_requested()) {
+    game.mode = Mode::Quit;
+    return true;
+  }
   if (game.mode == Mode::LastStand) return false;
   if (game.mode == Mode::OneToOne) {
     if (!grindle_adjacent()) return false;

@@ -47,6 +47,10 @@ struct Playback {
 
   // The game's turn loop for one command, as it reads them from the player.
   bool read_command() {
+    if (cursor.left_here(turns)) {
+      game.mode = Mode::Quit;
+      return true;
+    }
     if (game.mode == Mode::LastStand) return false;
     if (game.mode == Mode::OneToOne) {
       if (!grindle_adjacent()) return false;
@@ -107,6 +111,11 @@ bool ReplayCursor::take_command(ReplayItem& item) {
   }
   item = replay_.items[next_++];
   return true;
+}
+
+bool ReplayCursor::left_here(int turns) const {
+  return at_end() && problem_.empty() && replay_.result.end == ReplayEnd::Left &&
+         turns == replay_.result.turns;
 }
 
 bool ReplayCursor::take_leave_after_catch() {

@@ -15,6 +15,9 @@ class ReplayCursor {
   bool take_command(ReplayItem& item);
   // At a board or a landing: sets or moves the game's sequence as recorded.
   void draws_begin();
+  // A game left as the game came to read a command (a window closed, a signal) has no Exit:
+  // it ends where the recorded turns run out.
+  bool left_here(int turns) const;
   // A game left while the capture was shown ends with an Exit after it.
   bool take_leave_after_catch();
   bool at_end() const { return next_ >= replay_.items.size(); }

@@ -222,6 +222,26 @@ TEST(ReplayFile, CommandsAfterTheEndOfTheGameAreRefused) {
   EXPECT_EQ(problem_of(encode_replay(replay)), "damaged: commands after the end of the game");
 }
 
+// A window closed (or a signal) as the game came to read a command leaves no Exit: the game
+// ends where its recorded turns do, also in a Last Stand, which reads no command.
+TEST(ReplayFile, AGameLeftWithoutAnExitEndsAtItsRecordedTurns) {
+  Replay replay;
+  replay.seed = 4242;
+  replay.items.push_back(command(TurnCommand::Up));
+  replay.items.push_back(command(TurnCommand::LastStand));
+  for (int turns : {2, 4}) {  // the Last Stand began with the second turn
+    replay.result = {ReplayEnd::Left, 1, 0, turns};
+    PlaybackOutcome outcome = play_back(replay);
+    EXPECT_EQ(outcome.result.end, ReplayEnd::Left) << turns;
+    EXPECT_EQ(outcome.result.turns, turns);
+    replay.result = outcome.result;
+    outcome = play_back(replay);
+    EXPECT_TRUE(outcome.ok) << outcome.problem;
+  }
+  replay.result = {ReplayEnd::Left, 1, 0, 0};  // before the commands it still holds
+  EXPECT_FALSE(play_back(replay).ok);
+}
+
 TEST(ReplayFile, PlayingBackLeavesTheGameAsItWas) {
   game.level = 7;
   game.score = 1234;
