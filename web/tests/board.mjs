@@ -40,9 +40,10 @@ export async function newPage(browser, { width = screenWidth, height = screenHei
     });
   }
   page.on('pageerror', (error) => problems.push(String(error)));
+  // The calendar stands still: the game seeds its board from the second it reads, which on a
+  // busy machine may come well after the page began. (Its waits go by another clock.)
   await page.evaluateOnNewDocument((clockMs) => {
-    const start = performance.now();
-    Date.now = () => clockMs + (performance.now() - start);
+    Date.now = () => clockMs;
   }, referenceClockMs);
   return { page, foreign, problems };
 }
