@@ -24,10 +24,12 @@ session_or_skip "$work"
 
 # A sound card that is not there: the sound library's complaints stay off the terminal.
 (cd "$work" && exec env CDTMP="$work" SDL_AUDIODRIVER=alsa AUDIODEV=hw:97 \
-  "$game" >"$work/silent.out" 2>"$work/silent.err") &
+  SKRANDEL_TIMING_LOG="$work/silent.trace" "$game" >"$work/silent.out" 2>"$work/silent.err") &
 game_pid=$!
 window_of_title Skrandel >/dev/null || fail "no window without a sound device"
-sleep 1
+# Once the game waits for a key it has tried the sound device and played its first tunes.
+wait_idle_after "$work/silent.trace" key 0 ||
+  fail "without a sound device: the game did not come to wait for a key"
 kill -TERM $game_pid
 wait $game_pid
 status=$?

@@ -14,22 +14,27 @@ session_or_skip "$work"
 for way in TERM INT HUP close; do
   dir="$work/$way"
   mkdir -p "$dir"
-  (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy exec "$game") >"$dir/out" 2>&1 &
+  trace="$dir/timing.log"
+  (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" exec "$game") \
+    >"$dir/out" 2>&1 &
   pid=$!
   window=$(window_of_title Skrandel) || { fail "$way: no window"; kill -9 $pid; continue; }
-  sleep 2.5  # the reveal and the first board's blinks
+  # The reveal and the first board's blinks are over once the game waits for a key.
+  wait_idle_after "$trace" key 0 || fail "$way: the game did not come to wait for a key"
+  keys=0
   for key in 8 4 space 80 2 a x; do  # keypad 8 by keycode, a card opened and closed
     xdotool key --window "$window" "$key"
-    sleep 0.25
+    keys=$((keys + 1))
+    wait_idle_after "$trace" key $keys || fail "$way: the game did not take in the key $key"
   done
   xdotool mousemove --window "$window" 565 400 click 1  # the pad's centre: stay
-  sleep 0.5
+  wait_idle_after "$trace" click 1 || fail "$way: the game did not take in the click"
   kill -0 $pid 2>/dev/null || fail "$way: the game ended before it was asked to"
   case $way in
     close) "$close_window" "$window" ;;
     *) kill -s "$way" $pid ;;
   esac
-  expect_clean_end "$way" $pid "$dir" 100
+  expect_clean_end "$way" $pid "$dir" 300
 done
 [ $failures -eq 0 ] && echo "all ways out ended cleanly"
 exit $failures

@@ -17,9 +17,10 @@ session_or_skip "$work" 3840x2160
 need_tools xdotool import convert
 
 report="$work/received.txt"
+trace="$work/timing.log"
+export SKRANDEL_TIMING_LOG="$trace"
 probe_start "$probe" "$report" "$work/probe.log" - || { cat "$work/probe.log" "$report" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
-sleep 0.3
 
 # geometry: the window's "X Y WIDTH HEIGHT" on the screen.
 geometry() {
@@ -37,43 +38,54 @@ rectangle() {
     awk '{ print $3, $4, $1, $2 }'
 }
 
-# expect NAME "X Y WIDTH HEIGHT": the rectangle as the fit places it.
+# rectangle_at "X Y WIDTH HEIGHT": the rectangle is there now; sets got.
+rectangle_at() {
+  got=$(rectangle)
+  [ "$got" = "$1" ]
+}
+
+# expect NAME "X Y WIDTH HEIGHT": the rectangle as the fit places it, once the window shows it.
 expect() {
   name=$1
-  got=$(rectangle)
-  [ "$got" = "$2" ] || fail "$name: rectangle at $got, expected $2"
+  wait_until rectangle_at "$2" || fail "$name: rectangle at $got, expected $2"
+}
+
+# sized "WIDTH HEIGHT", placed "X Y WIDTH HEIGHT": the window is so now.
+sized() { [ "$(geometry | cut -d' ' -f3,4)" = "$1" ]; }
+placed() { [ "$(geometry)" = "$1" ]; }
+
+# click X Y: a left click at the window's X Y, then waits until the probe has taken it in.
+clicks=0
+click() {
+  clicks=$((clicks + 1))
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  wait_idle_after "$trace" click $clicks || fail "the probe did not take in the click at $1 $2"
 }
 
 # 4x on the 4K screen: (100, 100)-(199, 149) at 4x.
-[ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "first window $(geometry), expected 4x"
+wait_until sized "2560 1920" || fail "first window $(geometry), expected 4x"
 expect four-times "400 400 400 200"
 
 # 1000 x 900: 1.5625x, 750 high, 75 pixels below the top. Pure from 156.25 up to 312.5.
 xdotool windowsize "$window" 1000 900
-sleep 0.5
 expect between "157 232 155 77"
 # The centre of picture pixel (150, 120) lies at (235.2, 75 + 188.3).
-xdotool mousemove --window "$window" 235 263 click 1
-sleep 0.2
+click 235 263
 
 # Smaller than the minimum: the window comes back to 640 x 480.
 xdotool windowsize "$window" 400 300
-sleep 0.5
-[ "$(geometry | cut -d' ' -f3,4)" = "640 480" ] || fail "minimum size: $(geometry)"
+wait_until sized "640 480" || fail "minimum size: $(geometry)"
 expect minimum "100 100 100 50"
 windowed=$(geometry)
 
 # Full screen: 4.5x, 2880 x 2160 with 480 pixels each side; back to the same window.
 xdotool key F11
-sleep 0.5
-[ "$(geometry)" = "0 0 3840 2160" ] || fail "full screen: window at $(geometry)"
+wait_until placed "0 0 3840 2160" || fail "full screen: window at $(geometry)"
 expect full-screen "930 450 450 225"
 # Picture pixel (300, 200): its centre at 480 + 300.5 * 4.5, 200.5 * 4.5.
-xdotool mousemove --window "$window" 1832 902 click 1
-sleep 0.2
+click 1832 902
 xdotool key alt+Return
-sleep 0.5
-[ "$(geometry)" = "$windowed" ] || fail "back from full screen: $(geometry), expected $windowed"
+wait_until placed "$windowed" || fail "back from full screen: $(geometry), expected $windowed"
 expect windowed-again "100 100 100 50"
 
 probe_end
@@ -89,25 +101,23 @@ run_with() {
   probe_start "$probe" "$report" "$work/$name.log" "$work/$name.err" "$@" ||
     { fail "$name: probe or its window did not come"; return 1; }
   xdotool windowfocus --sync "$window"
-  sleep 0.3
 }
 if run_with scale-two scale=2; then
-  [ "$(geometry | cut -d' ' -f3,4)" = "1280 960" ] || fail "scale 2: window $(geometry)"
+  wait_until sized "1280 960" || fail "scale 2: window $(geometry)"
   probe_end
   [ -s "$work/scale-two.err" ] && fail "scale 2: $(cat "$work/scale-two.err")"
 fi
 if run_with scale-nine scale=9; then
-  [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "scale 9: window $(geometry)"
+  wait_until sized "2560 1920" || fail "scale 9: window $(geometry)"
   probe_end
   grep -qx 'skrandel: a window at 9x does not fit the screen: it opens at 4x' \
     "$work/scale-nine.err" || fail "scale 9: $(cat "$work/scale-nine.err")"
 fi
 if run_with full-start full; then
-  [ "$(geometry)" = "0 0 3840 2160" ] || fail "full screen from the start: $(geometry)"
+  wait_until placed "0 0 3840 2160" || fail "full screen from the start: $(geometry)"
   expect full-start "930 450 450 225"
   xdotool key F11
-  sleep 0.5
-  [ "$(geometry | cut -d' ' -f3,4)" = "2560 1920" ] || fail "out of full screen: $(geometry)"
+  wait_until sized "2560 1920" || fail "out of full screen: $(geometry)"
   probe_end
 fi
 

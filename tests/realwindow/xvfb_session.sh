@@ -105,35 +105,50 @@ probe_start() {
   window=$(window_of_title Skrandel) || return 1
 }
 
-# probe_end: presses Esc and waits up to 10 s for the probe to end; returns its exit status.
+# probe_end: presses Esc and waits up to 30 s for the probe to end; returns its exit status.
 probe_end() {
   xdotool key Escape
-  i=0
-  while kill -0 "$probe_pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && { fail "probe did not end on Esc"; kill "$probe_pid"; break; }
-    sleep 0.1
-  done
+  wait_until ended "$probe_pid" || { fail "probe did not end on Esc"; kill "$probe_pid"; }
   wait "$probe_pid"
 }
 
-# wait_for_line FILE TEXT: waits up to 10 s for a line equal to TEXT.
-wait_for_line() {
-  i=0
-  until grep -qx "$2" "$1" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && return 1
+# ended PID: the process has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# wait_until COMMAND...: runs COMMAND every tenth of a second until it succeeds, for up to
+# 30 s (the machine may be busy); returns 1 when it never does.
+wait_until() {
+  wait_deadline=$(($(date +%s) + 30))
+  until "$@"; do
+    [ "$(date +%s)" -ge $wait_deadline ] && return 1
     sleep 0.1
   done
 }
 
-# window_of_title TITLE: the X window id of the first window with that exact name.
-window_of_title() {
-  i=0
-  until w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$w" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && return 1
-    sleep 0.1
-  done
-  echo "$w"
+# has_line FILE TEXT: FILE holds a line equal to TEXT.
+has_line() { grep -qx "$2" "$1" 2>/dev/null; }
+
+# wait_for_line FILE TEXT: waits up to 30 s for a line equal to TEXT.
+wait_for_line() { wait_until has_line "$@"; }
+
+# The program's timing trace (SKRANDEL_TIMING_LOG) tells each key ("key") and click ("click")
+# it received and when it comes to wait for the player ("idle").
+# idle_after TRACE EVENT COUNT: the trace holds COUNT EVENT lines (or more) and, after the last
+# key or click, an idle line.
+idle_after() {
+  awk -v event="$2" -v count="$3" '$2 == "key" || $2 == "click" { idle = 0 }
+    $2 == event { n++ } $2 == "idle" { idle = 1 } END { exit !(n >= count && idle) }' \
+    "$1" 2>/dev/null
 }
+
+# wait_idle_after TRACE EVENT COUNT: waits up to 30 s until the program has taken in COUNT
+# keys or clicks in all and waits for the player again; "key 0" waits for the first idle.
+wait_idle_after() { wait_until idle_after "$@"; }
+
+# window_named TITLE: prints the X window id of the first window with that exact name.
+window_named() {
+  w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$w" ] && echo "$w"
+}
+
+# window_of_title TITLE: waits up to 30 s for a window with that exact name; prints its id.
+window_of_title() { wait_until window_named "$1"; }

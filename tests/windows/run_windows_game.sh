@@ -52,15 +52,28 @@ differing() {
   compare -metric AE "$1.crop.png" "$work/reference.png.crop.png" null: 2>&1
 }
 shot() { import -window "$1" "$2"; }
-# press_until_gone PID KEY: presses the key in the focused window again while the game runs
-# on, as a key pressed before wine has the focus is lost; three times at most.
-press_until_gone() {
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$window" key "$2"
+# keys_received: how many keys the game's trace shows.
+keys_received() { awk '$2 == "key" { n++ } END { print n + 0 }' "$trace" 2>/dev/null; }
+# press_until_received KEY: presses the key in the focused window until the game's trace shows
+# a key more, as a key pressed before wine has the focus is lost; ten times at most.
+press_until_received() {
+  before=$(keys_received)
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool windowfocus --sync "$window" key "$1"
     j=0
-    while kill -0 "$1" 2>/dev/null && [ $j -lt 30 ]; do sleep 0.1; j=$((j + 1)); done
-    kill -0 "$1" 2>/dev/null || return 0
+    while [ "$(keys_received)" = "$before" ] && [ $j -lt 30 ]; do sleep 0.1; j=$((j + 1)); done
+    [ "$(keys_received)" = "$before" ] || return 0
   done
+  return 1
+}
+# panel_as_reference: a shot of the window in before.png whose buttons and pad beside the
+# board (not the figures above them, nor the animated gutters around them) are the
+# reference's; sets buttons and pad to the pixels that differ.
+panel_as_reference() {
+  shot "$window" "$dir/before.png"
+  buttons=$(differing "$dir/before.png" 127x266+503+64)
+  pad=$(differing "$dir/before.png" 127x120+503+345)
+  [ "$buttons" = 0 ] && [ "$pad" = 0 ]
 }
 # board_change BEFORE AFTER: pixels of the board that differ, colour 9 left out.
 board_change() {
@@ -74,44 +87,32 @@ board_change() {
 for way in Escape WM_CLOSE session_end; do
   dir="$work/$way"
   mkdir -p "$dir"
-  (cd "$dir" && SDL_AUDIODRIVER=dummy exec "$wine_run" "$app/skrandel.exe") >"$dir/out" 2>&1 &
+  # The trace in a Windows path (Z: is wine's name for /).
+  trace="$dir/timing.log"
+  (cd "$dir" && SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="Z:$trace" \
+    exec "$wine_run" "$app/skrandel.exe") >"$dir/out" 2>&1 &
   pid=$!
   window=$(window_of_title Skrandel) || { fail "$way: no window"; kill $pid; continue; }
-  # The buttons and the pad beside the board (not the figures above them, nor the animated
-  # gutters around them), once the reveal is over.
-  i=0
-  while :; do
-    shot "$window" "$dir/before.png"
-    buttons=$(differing "$dir/before.png" 127x266+503+64)
-    pad=$(differing "$dir/before.png" 127x120+503+345)
-    [ "$buttons" = 0 ] && [ "$pad" = 0 ] && break
-    i=$((i + 1))
-    if [ $i -gt 30 ]; then
-      fail "$way: the panel differs from the reference in $buttons + $pad pixels"
-      break
-    fi
-    sleep 0.5
-  done
-  # A step up (Num Lock is off). A key pressed before wine has the focus is lost: press again
-  # until the board shows the step, a few times at most.
-  moved=0
-  tries=0
-  while [ "$moved" = 0 ] && [ $tries -lt 4 ]; do
-    tries=$((tries + 1))
-    xdotool windowfocus --sync "$window"
-    xdotool key KP_Up
-    sleep 1
-    shot "$window" "$dir/after.png"
-    moved=$(board_change "$dir/before.png" "$dir/after.png")
-  done
+  # The reveal is over once the game waits for a key.
+  wait_idle_after "$trace" key 0 || fail "$way: the game did not come to wait for a key"
+  wait_until panel_as_reference ||
+    fail "$way: the panel differs from the reference in $buttons + $pad pixels"
+  # A step up (Num Lock is off), shown once the game waits for the next key.
+  if press_until_received KP_Up; then
+    wait_idle_after "$trace" key "$(keys_received)" || fail "$way: the step did not end"
+  else
+    fail "$way: the game never received the step"
+  fi
+  shot "$window" "$dir/after.png"
+  moved=$(board_change "$dir/before.png" "$dir/after.png")
   [ "$moved" != 0 ] || fail "$way: a step changed nothing on the board"
   kill -0 $pid 2>/dev/null || fail "$way: the game ended before it was asked to"
   case $way in
-    Escape) press_until_gone $pid Escape ;;
+    Escape) press_until_received Escape || fail "$way: the game never received Esc" ;;
     WM_CLOSE) "$wine_run" "$post_close" Skrandel || fail "$way: no window to post to" ;;
     session_end) "$wine_run" wineboot --end-session ;;
   esac
-  expect_clean_end "$way" $pid "$dir" 150
+  expect_clean_end "$way" $pid "$dir" 300
 done
 [ $failures -eq 0 ] && echo "the Windows game ended cleanly every way"
 exit $failures

@@ -84,6 +84,8 @@ void handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      // A click is whole once released.
+      if (event.type == SDL_MOUSEBUTTONUP) timing_note("click", event.button.button);
       mouse_moved_to(event.button.x, event.button.y);
       const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
                          : event.button.button == SDL_BUTTON_RIGHT  ? 1
@@ -139,7 +141,7 @@ void host_pump() {
 }
 
 void host_wait(uint64_t deadline_ms, bool for_input) {
-  (void)for_input;
+  if (for_input) timing_note_idle();
   check_signal();
   pause_idle_audio();
   const uint64_t now_ms = host_now_ms();

@@ -8,6 +8,13 @@ namespace sdl_host {
 
 const Clock::time_point start_time = Clock::now();
 
+namespace {
+
+constexpr const char* idle_event = "idle";
+const char* last_event = nullptr;
+
+}  // namespace
+
 long long clock_us(Clock::time_point at) {
   return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
 }
@@ -15,9 +22,7 @@ long long clock_us(Clock::time_point at) {
 FILE* timing_log() {
   static FILE* const file = [] {
     const char* path = std::getenv("SKRANDEL_TIMING_LOG");
-    FILE* opened = path && *path ? std::fopen(path, "a") : nullptr;
-    if (opened) std::setvbuf(opened, nullptr, _IOLBF, 0);
-    return opened;
+    return path && *path ? std::fopen(path, "a") : nullptr;
   }();
   return file;
 }
@@ -26,6 +31,12 @@ void timing_note(const char* event, unsigned long long value) {
   FILE* log = timing_log();
   if (!log) return;
   std::fprintf(log, "%lld %s %llu\n", clock_us(Clock::now()), event, value);
+  std::fflush(log);  // each line as it happens (Windows has no line buffering)
+  last_event = event;
+}
+
+void timing_note_idle() {
+  if (last_event != idle_event) timing_note(idle_event, 0);
 }
 
 }  // namespace sdl_host

@@ -14,21 +14,18 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
 session_or_skip "$work"
 # run_case NAME PROGRAM EXPECTED_FILE [VAR=VALUE...]: starts the game from a fresh folder with
-# a fresh home, waits for the hall of fame to appear, ends the game with SIGTERM.
+# a fresh home, waits for the game to wait for a key, ends it with SIGTERM.
 run_case() {
   name=$1 program=$2 expected=$3
   shift 3
   dir="$work/$name"
   mkdir -p "$dir/start" "$dir/home"
   (cd "$dir/start" && exec env -u CDTMP -u XDG_DATA_HOME HOME="$dir/home" \
-    SDL_AUDIODRIVER=dummy "$@" "$program") >"$dir/out" 2>&1 &
+    SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$dir/timing.log" "$@" "$program") \
+    >"$dir/out" 2>&1 &
   pid=$!
-  i=0
-  until [ -s "$expected" ] || [ $i -gt 100 ] || ! kill -0 $pid 2>/dev/null; do
-    sleep 0.1
-    i=$((i + 1))
-  done
-  sleep 0.5
+  # The game has its hall of fame once it waits for a key.
+  wait_idle_after "$dir/timing.log" key 0 || fail "$name: the game did not come to wait for a key"
   kill -TERM $pid 2>/dev/null
   wait $pid
   status=$?

@@ -145,5 +145,8 @@ long long clock_us(Clock::time_point at);
 // line "<CLOCK_MONOTONIC microseconds> <event> <value>". Unset, nothing is opened or written.
 FILE* timing_log();
 void timing_note(const char* event, unsigned long long value);
+// "idle" when the program comes to wait for the player, once until something else is noted:
+// a script acts once the program has taken in what came before.
+void timing_note_idle();
 
 }  // namespace sdl_host
