@@ -16,16 +16,28 @@ rm -rf "$work"
 start_xvfb "$work" || exit $?
 trap stop_xvfb EXIT
 
-# until_true TENTHS COMMAND...: runs the command every tenth of a second until it succeeds.
-until_true() {
-  tries=$1
+# press WAY KEY...: presses the keys in the window one by one, each once the game has taken in
+# the one before and waits for the player again (a key that comes during a turn is dropped).
+press() {
+  press_way=$1
   shift
-  while ! "$@"; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    sleep 0.1
+  for press_key in "$@"; do
+    case $press_key in
+      [A-Z]) pressed=$((pressed + 2)) ;;  # Shift too
+      *) pressed=$((pressed + 1)) ;;
+    esac
+    xdotool key --window "$window" "$press_key"
+    wait_idle_after "$trace" key $pressed ||
+      { fail "$press_way: the game did not take in the key $press_key"; return 1; }
   done
 }
+
+# count_in_trace EVENT: how many EVENT lines the trace holds.
+count_in_trace() { awk -v event="$1" '$2 == event { n++ } END { print n + 0 }' "$trace"; }
+# presents_at_least COUNT: the trace holds COUNT presents or more.
+presents_at_least() { [ "$(count_in_trace present)" -ge "$1" ]; }
+# spaces_at_least COUNT: the trace holds COUNT presses of the space bar or more.
+spaces_at_least() { [ "$(awk '$2 == "key" && $3 == 32 { n++ } END { print n + 0 }' "$trace")" -ge "$1" ]; }
 
 # replay_named FOLDER PATTERN: a replay whose name matches is in FOLDER/replays.
 replay_named() { [ -n "$(find "$1/replays" -name "$2" 2>/dev/null)" ]; }
@@ -49,25 +61,27 @@ hof_entered() { [ "$(hof_score "$1")" != "" ] && [ "$(hof_score "$1")" != 0 ]; }
 # --- a seeded game, its replay checked against the hall of fame ----------------------------
 dir="$work/seeded"
 mkdir -p "$dir"
-(cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy exec "$game" --seed 4321) >"$dir/out" 2>&1 &
+trace="$dir/timing.log"
+pressed=0
+(cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" \
+  exec "$game" --seed 4321) >"$dir/out" 2>&1 &
 pid=$!
 window=$(window_of_title Skrandel) || fail "seeded: no window"
+wait_idle_after "$trace" key 0 || fail "seeded: the game did not come to wait for a key"
 # The file is made when the game first waits for a command.
-until_true 200 replay_named "$dir" "*_unfinished.skr" || fail "seeded: no replay begun"
+wait_until replay_named "$dir" "*_unfinished.skr" || fail "seeded: no replay begun"
 # The recorded game of this seed, given up where it was left.
 keys=$(keys_of "$games/chosen-seed.skr" | grep -vx Escape | tr '\n' ' ')
 # shellcheck disable=SC2086
-xdotool key --window "$window" --delay 400 $keys n
-until_true 200 replay_named "$dir" "*_S*.skr" || fail "seeded: the replay was not finished"
-for attempt in 1 2 3 4 5; do
-  xdotool key --window "$window" --delay 100 Escape S e e d Return
-  until_true 30 hof_entered "$dir" && break
-  : "$attempt"
-done
-xdotool key --window "$window" --delay 300 x Escape
-expect_clean_end seeded $pid "$dir" 100
-# The seeded game ended first: the one after it was given up at once.
-replay=$(find "$dir/replays" -name "*_S*.skr" | sort | head -n 1)
+press seeded $keys n
+wait_until replay_named "$dir" "*_S*.skr" || fail "seeded: the replay was not finished"
+# This game's: the one begun next, left at once, is finished when the game ends.
+replay=$(find "$dir/replays" -name "*_S*.skr" | head -n 1)
+press seeded Escape S e e d Return
+wait_until hof_entered "$dir" || fail "seeded: no entry in the hall of fame"
+press seeded x
+xdotool key --window "$window" Escape
+expect_clean_end seeded $pid "$dir" 300
 checked=$("$game" --check-replay "$replay")
 recorded="level $(hof_level "$dir") score $(hof_score "$dir")"
 case $checked in
@@ -84,34 +98,35 @@ differs() {
 
 dir="$work/playback"
 mkdir -p "$dir"
-(cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy exec "$game" --replay "$games/grindles-100.skr") \
-  >"$dir/out" 2>&1 &
+trace="$dir/timing.log"
+(cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" \
+  exec "$game" --replay "$games/grindles-100.skr") >"$dir/out" 2>&1 &
 pid=$!
 window=$(window_of_title Skrandel) || fail "playback: no window"
 # The board drawn, then changed by a command: the playback is under way (keys typed during the
 # start-up's drawing would be emptied away with the rest).
 for stage in drawn played; do
   board_shot "$work/$stage.png"
-  until_true 200 differs "$work/$stage.png" || fail "playback: the board was never $stage"
+  wait_until differs "$work/$stage.png" || fail "playback: the board was never $stage"
 done
+# Paused once the playback waits for a key; the backdrop's drift goes on, and five of its
+# frames (about a second) show no change on the board.
 xdotool key --window "$window" space
-# Paused, the board settles (a turn under way when the key came finishes first): a second
-# with no change. Playing, it changes every 0.3 s.
-settled() {
-  board_shot "$work/paused.png"
-  sleep 1
-  ! differs "$work/paused.png"
-}
-until_true 10 settled || fail "playback: the board moves while paused"
+wait_idle_after "$trace" key 1 || fail "playback: the pause was not taken in"
+board_shot "$work/paused.png"
+wait_until presents_at_least $(($(count_in_trace present) + 5)) ||
+  fail "playback: nothing shown while paused"
+! differs "$work/paused.png" || fail "playback: the board moves while paused"
 xdotool key --window "$window" Right
-until_true 50 differs "$work/paused.png" || fail "playback: the right arrow did not step"
+wait_until differs "$work/paused.png" || fail "playback: the right arrow did not step"
+# Faster, and on again: still running once the keys are in and a few frames went by.
 xdotool key --window "$window" plus plus plus space
-sleep 0.5
+wait_until spaces_at_least 2 || fail "playback: the keys to go on were not taken in"
+wait_until presents_at_least $(($(count_in_trace present) + 3)) ||
+  fail "playback: nothing shown after going on"
 kill -0 $pid 2>/dev/null || fail "playback: ended by itself"
 xdotool key --window "$window" Escape
-i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-kill -0 $pid 2>/dev/null && { fail "playback: Esc did not end it"; kill -9 $pid; }
+wait_until ended $pid || { fail "playback: Esc did not end it"; kill -9 $pid; }
 wait $pid || fail "playback: exit status $?"
 [ ! -e "$dir/skran.hof" ] || fail "playback: the hall of fame was touched"
 [ ! -e "$dir/replays" ] || fail "playback: a replay was recorded"

@@ -66,6 +66,13 @@ press_until_received() {
   done
   return 1
 }
+# step_shown: a shot of the window in after.png shows a board other than before.png's; sets
+# moved to the pixels that differ.
+step_shown() {
+  shot "$window" "$dir/after.png"
+  moved=$(board_change "$dir/before.png" "$dir/after.png")
+  [ "$moved" != 0 ]
+}
 # panel_as_reference: a shot of the window in before.png whose buttons and pad beside the
 # board (not the figures above them, nor the animated gutters around them) are the
 # reference's; sets buttons and pad to the pixels that differ.
@@ -103,8 +110,8 @@ for way in Escape WM_CLOSE session_end; do
   else
     fail "$way: the game never received the step"
   fi
-  shot "$window" "$dir/after.png"
-  moved=$(board_change "$dir/before.png" "$dir/after.png")
+  # wine hands the picture to the X server a little after the game presents it.
+  wait_until step_shown
   [ "$moved" != 0 ] || fail "$way: a step changed nothing on the board"
   kill -0 $pid 2>/dev/null || fail "$way: the game ended before it was asked to"
   case $way in
