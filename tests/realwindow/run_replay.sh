@@ -38,6 +38,30 @@ count_in_trace() { awk -v event="$1" '$2 == event { n++ } END { print n + 0 }' "
 presents_at_least() { [ "$(count_in_trace present)" -ge "$1" ]; }
 # spaces_at_least COUNT: the trace holds COUNT presses of the space bar or more.
 spaces_at_least() { [ "$(awk '$2 == "key" && $3 == 32 { n++ } END { print n + 0 }' "$trace")" -ge "$1" ]; }
+# paused_after COUNT: the trace holds COUNT presses of the space bar or more, and after the last
+# key the playback waits for one.
+paused_after() {
+  awk -v count="$1" '$2 == "key" { idle = 0; if ($3 == 32) n++ } $2 == "idle" { idle = 1 }
+    END { exit !(n >= count && idle) }' "$trace"
+}
+# pause: presses the space bar until the playback is paused. One pressed while the game starts
+# is dropped, so it is pressed again when no pause follows soon; one too many goes on again,
+# and the next pauses. Sets spaces to the presses.
+pause() {
+  spaces=0
+  while [ $spaces -lt 10 ]; do
+    xdotool key --window "$window" space
+    spaces=$((spaces + 1))
+    tries=0
+    until paused_after $spaces; do
+      tries=$((tries + 1))
+      [ $tries -gt 30 ] && [ $spaces -lt 10 ] && continue 2
+      [ $tries -gt 300 ] && return 1
+      sleep 0.1
+    done
+    return 0
+  done
+}
 
 # replay_named FOLDER PATTERN: a replay whose name matches is in FOLDER/replays.
 replay_named() { [ -n "$(find "$1/replays" -name "$2" 2>/dev/null)" ]; }
@@ -111,8 +135,7 @@ for stage in drawn played; do
 done
 # Paused once the playback waits for a key; the backdrop's drift goes on, and five of its
 # frames (about a second) show no change on the board.
-xdotool key --window "$window" space
-wait_idle_after "$trace" key 1 || fail "playback: the pause was not taken in"
+pause || fail "playback: the pause was not taken in"
 board_shot "$work/paused.png"
 wait_until presents_at_least $(($(count_in_trace present) + 5)) ||
   fail "playback: nothing shown while paused"
@@ -121,7 +144,7 @@ xdotool key --window "$window" Right
 wait_until differs "$work/paused.png" || fail "playback: the right arrow did not step"
 # Faster, and on again: still running once the keys are in and a few frames went by.
 xdotool key --window "$window" plus plus plus space
-wait_until spaces_at_least 2 || fail "playback: the keys to go on were not taken in"
+wait_until spaces_at_least $((spaces + 1)) || fail "playback: the keys to go on were not taken in"
 wait_until presents_at_least $(($(count_in_trace present) + 3)) ||
   fail "playback: nothing shown after going on"
 kill -0 $pid 2>/dev/null || fail "playback: ended by itself"

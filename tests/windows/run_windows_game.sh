@@ -54,6 +54,8 @@ differing() {
 shot() { import -window "$1" "$2"; }
 # keys_received: how many keys the game's trace shows.
 keys_received() { awk '$2 == "key" { n++ } END { print n + 0 }' "$trace" 2>/dev/null; }
+# frame_shown: the trace's hash of the picture shown last.
+frame_shown() { awk '$2 == "frame" { hash = $3 } END { print hash }' "$trace" 2>/dev/null; }
 # press_until_received KEY: presses the key in the focused window until the game's trace shows
 # a key more, as a key pressed before wine has the focus is lost; ten times at most.
 press_until_received() {
@@ -104,12 +106,14 @@ for way in Escape WM_CLOSE session_end; do
   wait_idle_after "$trace" key 0 || fail "$way: the game did not come to wait for a key"
   wait_until panel_as_reference ||
     fail "$way: the panel differs from the reference in $buttons + $pad pixels"
-  # A step up (Num Lock is off), shown once the game waits for the next key.
-  if press_until_received KP_Up; then
+  # A step up (Num Lock is off), or another way where a Grindle or a wall stands in the way on
+  # this random board: the first the game takes, by its trace's next picture.
+  for direction in KP_Up KP_Down KP_Left KP_Right KP_Home KP_Prior KP_End KP_Next; do
+    shown=$(frame_shown)
+    press_until_received $direction || { fail "$way: the game never received $direction"; break; }
     wait_idle_after "$trace" key "$(keys_received)" || fail "$way: the step did not end"
-  else
-    fail "$way: the game never received the step"
-  fi
+    [ "$(frame_shown)" = "$shown" ] || break
+  done
   # wine hands the picture to the X server a little after the game presents it.
   wait_until step_shown
   [ "$moved" != 0 ] || fail "$way: a step changed nothing on the board"
