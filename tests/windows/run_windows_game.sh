@@ -75,6 +75,18 @@ step_shown() {
   moved=$(board_change "$dir/before.png" "$dir/after.png")
   [ "$moved" != 0 ]
 }
+# ended_or_waiting: the game has ended, or waits for the player after the last key it received.
+ended_or_waiting() { ended "$pid" || idle_after "$trace" key "$(keys_received)"; }
+# escape_until_gone: presses Esc until the game ends. An Esc that the game answers and then
+# waits on (the step got the player caught: Esc starts the next game) is pressed again.
+escape_until_gone() {
+  for _ in 1 2 3 4 5; do
+    press_until_received Escape || return 1
+    wait_until ended_or_waiting || return 1
+    ended "$pid" && return 0
+  done
+  return 1
+}
 # panel_as_reference: a shot of the window in before.png whose buttons and pad beside the
 # board (not the figures above them, nor the animated gutters around them) are the
 # reference's; sets buttons and pad to the pixels that differ.
@@ -119,7 +131,7 @@ for way in Escape WM_CLOSE session_end; do
   [ "$moved" != 0 ] || fail "$way: a step changed nothing on the board"
   kill -0 $pid 2>/dev/null || fail "$way: the game ended before it was asked to"
   case $way in
-    Escape) press_until_received Escape || fail "$way: the game never received Esc" ;;
+    Escape) escape_until_gone || fail "$way: Esc did not end the game" ;;
     WM_CLOSE) "$wine_run" "$post_close" Skrandel || fail "$way: no window to post to" ;;
     session_end) "$wine_run" wineboot --end-session ;;
   esac
