@@ -379,6 +379,8 @@ const uint8_t (*kit_palette())[3] { return palette.entries; }
 
 bool kit_take_changed() { return std::exchange(changed, false); }
 
+bool kit_changed() { return changed; }
+
 const uint8_t* kit_framebuffer() { return framebuffer.data(); }
 
 uint8_t kit_pixel(int x, int y) {

@@ -83,6 +83,7 @@ bool kit_show_image_effect(const Image& image, int sx, int sy, int x1, int y1, i
 // Read access for tests and the hosts.
 const uint8_t (*kit_palette())[3];  // the 16 entries, 6-bit components
 bool kit_take_changed();            // true once after any pixel or palette entry changed
+bool kit_changed();                 // the same, left standing
 const uint8_t* kit_framebuffer();   // screen_width * screen_height indices
 uint8_t kit_pixel(int x, int y);
 int kit_current_x();

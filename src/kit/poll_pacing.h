@@ -11,3 +11,10 @@ void kit_poll_note_input();
 // and a game loop that draws between its queries runs at full speed.
 void kit_poll_for_query();
 void kit_poll_query_result(bool found_new);
+
+// Wakes for every tick instead of sleeping through those without work (the hooks' word on
+// when they have work is then not needed; tests compare the two).
+void kit_poll_wake_for_every_tick(bool every_tick);
+// Counts the ticks afresh from the host's clock now, with nothing presented yet, as at the
+// program's start (for tests that run the same thing twice).
+void kit_poll_restart();

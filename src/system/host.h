@@ -20,9 +20,16 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
 void host_pump();
 uint64_t host_now_ms();           // monotonic milliseconds since start
 int64_t host_calendar_seconds();  // seconds since 1970
-// Sleeps until an event arrives or the clock reaches deadline_ms. for_input tells that the
-// program is idle waiting for the player (the headless host quits when its script is done).
+// Sleeps until an event arrives or the clock reaches deadline_ms (host_wait_forever: no
+// deadline). for_input tells that the program is idle waiting for the player (the headless
+// host quits when its script is done). A host may leave the events it woke for to the next
+// host_pump.
+constexpr uint64_t host_wait_forever = UINT64_MAX;
 void host_wait(uint64_t deadline_ms, bool for_input);
+// False while nothing of the picture can be seen (the window minimised or covered, the tab
+// hidden): the program then neither presents nor wakes for its ticks, and catches up when it
+// is shown, which ends a host_wait.
+bool host_picture_shown();
 // Audio: the host calls render from its audio thread for mono 16-bit samples.
 using AudioRender = void (*)(int16_t* samples, int count, int rate_hz);
 bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz);

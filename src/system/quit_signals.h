@@ -3,5 +3,7 @@
 // on Windows. Both hosts turn it into the quit request at their next pump or wait.
 #pragma once
 
-void quit_signals_install();
+// wake, when given, is called from another thread once a request arrived, so that a host's
+// wait without a deadline ends (it must be safe to call from any thread).
+void quit_signals_install(void (*wake)() = nullptr);
 bool quit_signal_arrived();

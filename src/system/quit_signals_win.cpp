@@ -66,7 +66,8 @@ DWORD WINAPI watch_session(LPVOID) {
 
 }  // namespace
 
-void quit_signals_install() {
+// A session's end already wakes the game thread through its windows.
+void quit_signals_install(void (*)()) {
   if (game_thread) return;
   game_thread_id = GetCurrentThreadId();
   game_thread = OpenThread(SYNCHRONIZE, FALSE, game_thread_id);

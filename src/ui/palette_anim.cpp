@@ -1,5 +1,7 @@
 #include "ui/palette_anim.h"
 
+#include <algorithm>
+
 #include "kit/gfx.h"
 #include "kit/timer.h"
 #include "rules/state.h"
@@ -13,6 +15,8 @@ namespace {
 
 TickHandler drift_previous = nullptr;
 TickHandler flash_previous = nullptr;
+TickWork drift_previous_work = nullptr;
+TickWork flash_previous_work = nullptr;
 bool drift_installed = false;
 bool flash_installed = false;
 
@@ -33,6 +37,20 @@ void bounce(int& value, int& direction) {
   }
 }
 
+// Both hooks step on the tick that sets bit 2 of their counter.
+uint32_t ticks_to_step(int counter) {
+  uint32_t ticks = 1;
+  while (((counter + static_cast<int>(ticks)) & 4) == 0) ++ticks;
+  return ticks;
+}
+
+uint32_t sooner(uint32_t mine, TickWork below) {
+  return below != nullptr ? std::min(mine, below()) : mine;
+}
+
+uint32_t drift_work() { return sooner(ticks_to_step(drift.counter), drift_previous_work); }
+uint32_t flash_work() { return sooner(ticks_to_step(flash.counter), flash_previous_work); }
+
 }  // namespace
 
 void drift_start() {
@@ -46,7 +64,8 @@ void drift_start() {
   drift.blue_dir = 0;
   drift.counter = 0;
   drift_previous = kit_timer_vector();
-  kit_set_timer_vector(drift_tick);
+  drift_previous_work = kit_timer_work();
+  kit_set_timer_vector(drift_tick, drift_work);
   drift_installed = true;
 }
 
@@ -69,15 +88,16 @@ void drift_tick() {
 void drift_stop() {
   const RecordedCall recorded(__func__);
   if (!drift_installed) return;
-  kit_set_timer_vector(drift_previous);
+  kit_set_timer_vector(drift_previous, drift_previous_work);
   drift_installed = false;
 }
 
 void flash_start() {
   if (flash_installed) return;
   flash_previous = kit_timer_vector();
+  flash_previous_work = kit_timer_work();
   kit_set_palette_entry(colour::blue, 63, 63, 63);
-  kit_set_timer_vector(flash_tick);
+  kit_set_timer_vector(flash_tick, flash_work);
   flash_installed = true;
 }
 
@@ -94,7 +114,7 @@ void flash_tick() {
 
 void flash_stop() {
   if (flash_installed) {
-    kit_set_timer_vector(flash_previous);
+    kit_set_timer_vector(flash_previous, flash_previous_work);
     flash_installed = false;
   }
   kit_set_palette_entry(colour::blue, 0, 0, 42);

@@ -54,12 +54,24 @@ TEST(Poll, OneQueryNeverSleepsASpinningLoopDoes) {
   // One query that finds nothing, as in a loop that empties the keyboard: no time passes.
   EXPECT_EQ(kbd_key_waiting(), 0);
   EXPECT_EQ(headless_now_ms(), 0u);
-  // A loop spinning on the queries sleeps until the next tick or event each round.
+  // A loop spinning on the queries sleeps until the next event: no tick has work.
   int rounds = 0;
   while (!kbd_key_waiting()) ++rounds;
   EXPECT_EQ(headless_now_ms(), 1000u);
+  EXPECT_LE(rounds, 4);
+  kbd_read_key();
+
+  // A hook that does not say when it has work is woken for on every tick.
+  static TickHandler below = nullptr;
+  below = kit_timer_vector();
+  kit_set_timer_vector([] { below(); });
+  headless_key(1000, 'k');
+  rounds = 0;
+  while (!kbd_key_waiting()) ++rounds;
+  EXPECT_EQ(headless_now_ms(), 2000u);
   EXPECT_LE(rounds, 22);  // about one per tick over 1000 ms
   EXPECT_GE(rounds, 17);
+  kit_set_timer_vector(below);
 }
 
 TEST(Poll, DrawingBetweenQueriesKeepsTheLoopAwake) {

@@ -41,6 +41,7 @@ struct Headless {
   bool display_available = true;
   bool audio_available = true;
   bool mouse_available = true;
+  bool picture_shown = true;
   int audio_rate_hz = 48000;
   bool data_dir_set = false;
   std::string data_dir;
@@ -49,6 +50,8 @@ struct Headless {
   uint8_t palette[16][3] = {};
   int present_count = 0;
   bool pointer_visible = false;
+  std::function<void()> on_present;
+  int wait_count = 0;
 
   AudioRender render = nullptr;
   int open_rate_hz = 0;
@@ -140,6 +143,7 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
   std::memcpy(h.palette, palette, sizeof h.palette);
   h.pointer_visible = pointer_visible;
   ++h.present_count;
+  if (h.on_present) h.on_present();
 }
 
 void host_pump() {
@@ -154,6 +158,7 @@ int64_t host_calendar_seconds() {
 }
 
 void host_wait(uint64_t deadline_ms, bool for_input) {
+  ++h.wait_count;
   if (quit_signal_arrived()) {
     host_input_quit();
     return;
@@ -167,9 +172,12 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
     }
   } else if (for_input) {
     host_input_quit();  // nobody is left to type: the script is done
+    if (deadline_ms == host_wait_forever) return;
   }
   advance_to(deadline_ms);
 }
+
+bool host_picture_shown() { return h.picture_shown; }
 
 bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz) {
   (void)desired_rate_hz;
@@ -245,6 +253,8 @@ void headless_set_audio_available(bool available) { h.audio_available = availabl
 
 void headless_set_mouse_available(bool available) { h.mouse_available = available; }
 
+void headless_set_picture_shown(bool shown) { h.picture_shown = shown; }
+
 void headless_set_audio_rate(int rate_hz) { h.audio_rate_hz = rate_hz > 0 ? rate_hz : 48000; }
 
 void headless_set_data_dir(const char* dir) {
@@ -263,6 +273,10 @@ bool headless_save_png(const char* path) {
 }
 
 int headless_present_count() { return h.present_count; }
+
+void headless_on_present(std::function<void()> watch) { h.on_present = std::move(watch); }
+
+int headless_wait_count() { return h.wait_count; }
 
 bool headless_pointer_visible() { return h.pointer_visible; }
 

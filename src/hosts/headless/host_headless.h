@@ -27,7 +27,9 @@ void headless_set_calendar_seconds(int64_t seconds);
 void headless_set_display_available(bool available);
 void headless_set_audio_available(bool available);
 void headless_set_mouse_available(bool available);  // what mouse_reset finds (default: yes)
-void headless_set_audio_rate(int rate_hz);          // what host_audio_open grants (48000)
+// What host_picture_shown answers (default: shown); from a headless_call it ends the wait.
+void headless_set_picture_shown(bool shown);
+void headless_set_audio_rate(int rate_hz);  // what host_audio_open grants (48000)
 // The folder host_data_dir names (default: found beside the executable, usually "").
 void headless_set_data_dir(const char* dir);
 uint64_t headless_now_ms();
@@ -37,7 +39,9 @@ const uint8_t* headless_frame();
 const uint8_t (*headless_palette())[3];
 bool headless_save_png(const char* path);
 int headless_present_count();
-bool headless_pointer_visible();  // as the last present showed it
+void headless_on_present(std::function<void()> watch);  // called after each present
+int headless_wait_count();                              // host_wait calls: the wake-ups
+bool headless_pointer_visible();                        // as the last present showed it
 
 // While audio is open the speaker is rendered on the main thread as the virtual clock moves,
 // at the granted rate. Recording keeps those samples.

@@ -16,6 +16,8 @@ std::atomic<bool> audio_drained{false};
 // The output closes once it has had nothing to play for this long (a tune's rests are within
 // the tune, so they do not count). Closed, its thread no longer wakes dozens of times a second.
 constexpr uint64_t audio_sleep_after_ms = 500;
+// While the output plays, the speaker's word that it drained is looked at this often.
+constexpr uint64_t audio_check_ms = 100;
 
 // Runs on SDL's audio thread; audio.render and audio.rate_hz are set before the device
 // starts and stay until it is closed.
@@ -50,6 +52,14 @@ void pause_idle_audio() {
     output_rest();
     audio.asleep = true;
   }
+}
+
+uint64_t audio_wake_in_ms() {
+  if (!audio.device || audio.asleep) return host_wait_forever;
+  if (!audio.drained_seen) return audio_check_ms;
+  const uint64_t rest_ms = audio.drained_seen_ms + audio_sleep_after_ms;
+  const uint64_t now_ms = host_now_ms();
+  return rest_ms > now_ms ? rest_ms - now_ms : 0;
 }
 
 }  // namespace sdl_host

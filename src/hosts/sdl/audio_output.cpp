@@ -1,19 +1,35 @@
 // The audio output on a desktop: resting closes SDL's device, waking opens it again.
 #include <string>
+#include <thread>
 
 #include "hosts/sdl/private/sdl_host.h"
 #include "system/diagnostics.h"
 
 namespace sdl_host {
 
+namespace {
+
+// Closing a device waits for its thread and the sound server, tens of milliseconds: the game
+// goes on meanwhile, and keys keep arriving.
+std::thread closing;
+
+void finish_closing() {
+  if (closing.joinable()) closing.join();
+}
+
+}  // namespace
+
 void output_advance() {}
 
 void output_rest() {
-  SDL_CloseAudioDevice(audio.device);
+  finish_closing();
+  const SDL_AudioDeviceID device = audio.device;
   audio.device = 0;
+  closing = std::thread([device] { SDL_CloseAudioDevice(device); });
 }
 
 void output_wake() {
+  finish_closing();
   SDL_AudioSpec granted{};
   {
     QuietStderr quiet;
@@ -37,6 +53,6 @@ void output_wake() {
 
 void output_opened() {}
 
-void output_closed() {}
+void output_closed() { finish_closing(); }
 
 }  // namespace sdl_host

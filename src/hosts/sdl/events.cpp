@@ -12,15 +12,15 @@ void start_controller_events() {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void wait_for_event(int timeout_ms) {
-  SDL_Event event;
+bool wait_for_event(int timeout_ms) {
   if (pads.open.empty()) {
-    if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
-  } else if (SDL_PollEvent(&event)) {
-    handle(event);
-  } else {
-    SDL_Delay(static_cast<Uint32>(std::min(timeout_ms, pad_poll_ms)));
+    // Pumps before it sleeps and once it woke.
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
+    return true;
   }
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    SDL_Delay(static_cast<Uint32>(std::min(timeout_ms, pad_poll_ms)));
+  return false;
 }
 
 void before_pump() {}

@@ -13,11 +13,10 @@ void prepare_events() { web_host_setup(); }
 // them (bench/web: 1.5 % of a core more while the tab idles).
 void start_controller_events() {}
 
-void wait_for_event(int timeout_ms) {
+bool wait_for_event(int timeout_ms) {
   // SDL's own waits there poll every millisecond or spin.
   web_sleep_until_event(pads.open.empty() ? timeout_ms : std::min(timeout_ms, pad_poll_ms));
-  SDL_Event event;
-  if (SDL_PollEvent(&event)) handle(event);
+  return false;
 }
 
 void before_pump() { web_before_pump(); }

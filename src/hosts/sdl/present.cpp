@@ -29,7 +29,7 @@ void map_colours(const uint8_t (*palette)[3], uint32_t (&colours)[16]) {
   }
 }
 
-// Draws the source rects of display.shown and sends the window what they cover.
+// Draws the source rects of shown_picture and sends the window what they cover.
 void send_areas(const std::vector<PictureRect>& areas) {
   SDL_Surface* target = target_surface();
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -37,7 +37,7 @@ void send_areas(const std::vector<PictureRect>& areas) {
   drawn.reserve(areas.size());
   for (const PictureRect& area : areas) {
     const PictureRect out =
-        display.scaler.draw(display.shown, display.shown_colours, area,
+        display.scaler.draw(shown_picture, display.shown_colours, area,
                             static_cast<uint32_t*>(target->pixels), target->pitch / 4);
     if (out.width > 0 && out.height > 0) drawn.push_back({out.x, out.y, out.width, out.height});
   }
@@ -87,9 +87,9 @@ bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]) {
   for (int i = 0; i < 16; ++i) {
     if (colours[i] != display.shown_colours[i]) changed_colours |= static_cast<uint16_t>(1u << i);
   }
-  const std::vector<PictureRect> areas = changed_areas(display.shown, indices, changed_colours);
-  const bool picture_changed = std::memcmp(display.shown, indices, sizeof display.shown) != 0;
-  std::memcpy(display.shown, indices, sizeof display.shown);
+  const std::vector<PictureRect> areas = changed_areas(shown_picture, indices, changed_colours);
+  const bool picture_changed = std::memcmp(shown_picture, indices, sizeof shown_picture) != 0;
+  std::memcpy(shown_picture, indices, sizeof shown_picture);
   std::memcpy(display.shown_palette, palette, sizeof display.shown_palette);
   std::memcpy(display.shown_colours, colours, sizeof colours);
   send_areas(areas);

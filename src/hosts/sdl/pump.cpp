@@ -14,6 +14,13 @@ namespace sdl_host {
 
 namespace {
 
+// Without a window nothing wakes a sleep: it is cut into slices this long.
+constexpr uint64_t windowless_sleep_ms = 50;
+// The last wait pumped the events already.
+bool events_pumped = false;
+// Minimised, or a page's hidden tab (SDL tells that as the window hidden).
+bool picture_hidden = false;
+
 int16_t clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
 // The picture pixel under a point given in window coordinates.
@@ -48,7 +55,17 @@ void on_window_event(const SDL_WindowEvent& window) {
       for (int16_t button = 0; button < 3; ++button) host_input_mouse_button(button, false);
       display.swallow_text = false;
       break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      picture_hidden = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      picture_hidden = false;
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
+      picture_hidden = false;
       if (display.surface) SDL_UpdateWindowSurface(display.window);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -130,15 +147,20 @@ void host_pump() {
   before_pump();
   // The quit request is looked at between events, and a close queued behind a burst of
   // window events counts at once: once the game is ending, the rest of the queue is moot.
-  SDL_PumpEvents();
+  // One pump (none just after a wait that pumped), then the queue as it stands: each
+  // SDL_PollEvent would pump again.
+  if (!std::exchange(events_pumped, false)) SDL_PumpEvents();
   if (SDL_HasEvent(SDL_QUIT)) host_input_quit();
   SDL_Event event;
-  while (!kit_quit_requested() && SDL_PollEvent(&event)) {
+  while (!kit_quit_requested() &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     handle(event);
     check_signal();
   }
   check_signal();
 }
+
+bool host_picture_shown() { return !picture_hidden; }
 
 void host_wait(uint64_t deadline_ms, bool for_input) {
   if (for_input) timing_note_idle();
@@ -146,11 +168,12 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
   pause_idle_audio();
   const uint64_t now_ms = host_now_ms();
   if (deadline_ms <= now_ms || quit_signal_arrived()) return;
-  const int timeout_ms = static_cast<int>(std::min<uint64_t>(deadline_ms - now_ms, INT_MAX));
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+  uint64_t sleep_ms = std::min(deadline_ms - now_ms, audio_wake_in_ms());
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {  // nothing could end the sleep early
+    sleep_ms = std::min(sleep_ms, windowless_sleep_ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
     return;
   }
-  wait_for_event(timeout_ms);
+  events_pumped = wait_for_event(static_cast<int>(std::min<uint64_t>(sleep_ms, INT_MAX)));
   check_signal();
 }

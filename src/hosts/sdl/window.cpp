@@ -1,6 +1,7 @@
 // The host for play: a real window, keyboard, mouse and audio through SDL2. This file opens
 // and closes the window and shows the picture; the rest lives beside it, one concern a file.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 namespace sdl_host {
 
 Display display;
+uint8_t shown_picture[picture_pixels];
 HostWindowOptions window_options;
 
 namespace {
@@ -49,6 +51,14 @@ void close_display() {
   if (display.staging) SDL_FreeSurface(display.staging);
   if (display.window) SDL_DestroyWindow(display.window);
   display = Display{};
+  std::memset(shown_picture, 0, sizeof shown_picture);
+}
+
+// From the signal watch's thread: ends a wait without a deadline.
+void wake_for_quit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
 }
 
 }  // namespace
@@ -81,7 +91,7 @@ bool host_open_display() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!init_video()) return false;
   prepare_events();
-  quit_signals_install();
+  quit_signals_install(wake_for_quit);
   const int scale = initial_scale();
   display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     screen_width * scale, screen_height * scale, window_flags());

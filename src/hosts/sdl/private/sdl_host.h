@@ -25,8 +25,8 @@ struct Display {
   // Where the picture is drawn when the window's pixels are not 32-bit with 8-bit channels.
   SDL_Surface* staging = nullptr;
   PictureScaler scaler;
-  // What the window shows, so that a present sends only what changed.
-  uint8_t shown[picture_pixels] = {};
+  // What the window shows, so that a present sends only what changed (the picture itself in
+  // shown_picture).
   uint8_t shown_palette[16][3] = {};
   uint32_t shown_colours[16] = {};
   bool swallow_text = false;  // the last key press already gave this key's code
@@ -39,6 +39,9 @@ struct Display {
 };
 
 extern Display display;
+// Apart from the display, whose defaults are not all zero: kept in the program's zeroed
+// memory, not as 300 KB of zeros in its file.
+extern uint8_t shown_picture[picture_pixels];
 extern HostWindowOptions window_options;
 
 void redraw();  // the whole picture again, on the window's new pixels
@@ -71,8 +74,9 @@ void check_signal();
 void prepare_events();
 // Once the window shows: where controllers are read, they arrive as added devices.
 void start_controller_events();
-// Sleeps until an event (which it handles) or timeout_ms.
-void wait_for_event(int timeout_ms);
+// Sleeps until an event or timeout_ms; what it found is left to the pump. True when it
+// pumped the events already.
+bool wait_for_event(int timeout_ms);
 // At the start of each pump, before SDL's events are taken.
 void before_pump();
 bool num_lock_on(Uint16 mod);
@@ -113,6 +117,9 @@ extern Audio audio;
 
 // Main thread: closes an output that has had nothing to play for a while.
 void pause_idle_audio();
+// How long a wait may sleep before pause_idle_audio has to look again (host_wait_forever
+// while the output rests or is closed).
+uint64_t audio_wake_in_ms();
 SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted);
 // What the output does beside SDL's device: in a web page the page's audio runs by itself.
 void output_advance();  // from the pump and the wait, while the output is awake
