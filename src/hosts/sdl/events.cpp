@@ -2,10 +2,22 @@
 #include <algorithm>
 
 #include "hosts/sdl/private/sdl_host.h"
+#include "system/quit_signals.h"
 
 namespace sdl_host {
 
-void prepare_events() {}
+namespace {
+
+// From the signal watch's thread: ends a wait without a deadline.
+void wake_for_quit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+}  // namespace
+
+void prepare_events() { quit_signals_install(wake_for_quit); }
 
 void start_controller_events() {
   // Controllers plugged in already arrive as added devices with the first events.

@@ -4,10 +4,15 @@
 
 #include "hosts/sdl/private/sdl_host.h"
 #include "hosts/web/host_web.h"
+#include "system/quit_signals.h"
 
 namespace sdl_host {
 
-void prepare_events() { web_host_setup(); }
+// A page has no signals to wait for.
+void prepare_events() {
+  web_host_setup();
+  quit_signals_install();
+}
 
 // A page plays without controllers: once asked for its gamepads, the browser keeps polling
 // them (bench/web: 1.5 % of a core more while the tab idles).

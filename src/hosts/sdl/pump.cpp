@@ -20,6 +20,7 @@ constexpr uint64_t windowless_sleep_ms = 50;
 bool events_pumped = false;
 // Minimised, or a page's hidden tab (SDL tells that as the window hidden).
 bool picture_hidden = false;
+bool picture_covered = false;  // by other windows, all of it
 
 int16_t clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
@@ -115,6 +116,9 @@ void handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       on_window_event(event.window);
       break;
+    case SDL_SYSWMEVENT:
+      x11_covering_changed(event.syswm.msg, &picture_covered);
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       open_pad(event.cdevice.which);
       break;
@@ -160,7 +164,7 @@ void host_pump() {
   check_signal();
 }
 
-bool host_picture_shown() { return !picture_hidden; }
+bool host_picture_shown() { return !picture_hidden && !picture_covered; }
 
 void host_wait(uint64_t deadline_ms, bool for_input) {
   if (for_input) timing_note_idle();

@@ -8,7 +8,6 @@
 #include "hosts/sdl/private/sdl_host.h"
 #include "system/data_dir.h"
 #include "system/diagnostics.h"
-#include "system/quit_signals.h"
 
 namespace sdl_host {
 
@@ -54,13 +53,6 @@ void close_display() {
   std::memset(shown_picture, 0, sizeof shown_picture);
 }
 
-// From the signal watch's thread: ends a wait without a deadline.
-void wake_for_quit() {
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-}
-
 }  // namespace
 
 void redraw() {
@@ -91,12 +83,12 @@ bool host_open_display() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!init_video()) return false;
   prepare_events();
-  quit_signals_install(wake_for_quit);
   const int scale = initial_scale();
   display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     screen_width * scale, screen_height * scale, window_flags());
   if (display.window) {
     SDL_SetWindowMinimumSize(display.window, screen_width, screen_height);
+    x11_watch_covering(display.window);
     if (window_options.full_screen) toggle_full_screen();
   }
   if (!display.window || !renew_surface()) {

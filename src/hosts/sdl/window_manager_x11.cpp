@@ -1,4 +1,5 @@
-// What SDL does not tell about an X11 session: whether a window manager runs there.
+// What SDL does not tell about an X11 session: whether a window manager runs there, and
+// whether the window is fully covered.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,6 +25,25 @@ bool x11_window_manager_missing(SDL_Window* window) {
                                         &type, &format, &count, &left, &data);
   if (data) XFree(data);
   return status != Success || type != XA_WINDOW || count == 0;
+}
+
+void x11_watch_covering(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
+  XSelectInput(info.info.x11.display, info.info.x11.window,
+               attributes.your_event_mask | VisibilityChangeMask);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool x11_covering_changed(const SDL_SysWMmsg* msg, bool* covered) {
+  if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = msg->msg.x11.event;
+  if (event.type != VisibilityNotify) return false;
+  *covered = event.xvisibility.state == VisibilityFullyObscured;
+  return true;
 }
 
 }  // namespace sdl_host

@@ -60,6 +60,10 @@ bool keep_minimum_size();
 // a request for full screen, so the window must cover the screen by itself
 // (window_manager.cpp, or window_manager_x11.cpp where X11 is found).
 bool x11_window_manager_missing(SDL_Window* window);
+// Asks the X server to tell when the window is fully covered by others (SDL does not).
+void x11_watch_covering(SDL_Window* window);
+// True when msg told that; covered says whether the window is now fully covered.
+bool x11_covering_changed(const SDL_SysWMmsg* msg, bool* covered);
 
 // --- the picture (present.cpp, _web) -------------------------------------------------------
 // After the window changed size: its new pixels, the picture's new fit, all of it drawn.
@@ -70,7 +74,7 @@ bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]);
 // --- events (pump.cpp; events.cpp, _web) ---------------------------------------------------
 void handle(const SDL_Event& event);
 void check_signal();
-// Before the window is made, once the video is up.
+// Before the window is made, once the video is up: also the quit signals.
 void prepare_events();
 // Once the window shows: where controllers are read, they arrive as added devices.
 void start_controller_events();
