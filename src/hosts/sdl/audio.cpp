@@ -38,8 +38,9 @@ SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted)
 }
 
 void pause_idle_audio() {
-  if (!audio.device || audio.asleep) return;
+  if (!audio.render || audio.asleep) return;
   output_advance();
+  if (!audio.device) return;
   if (!audio_drained.load()) {
     audio.drained_seen = false;
     return;
@@ -70,21 +71,25 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   if (audio.device || audio.asleep || !render || desired_rate_hz <= 0) return false;
   audio.render = render;
   SDL_AudioSpec granted{};
+  granted.freq = desired_rate_hz;
   std::string reason;
   {
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      reason = SDL_GetError();
+    } else if (output_opens_on_wake()) {
+      audio.asleep = true;
+    } else {
       audio.device = open_audio_device(desired_rate_hz, &granted);
       if (!audio.device) {
         reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
       }
-    } else {
-      reason = SDL_GetError();
     }
   }
-  if (!audio.device) report_problem("no sound device (" + reason + "): the game plays silent");
-  if (!audio.device && SDL_AudioInit("dummy") == 0) {
+  const bool opened = audio.device || audio.asleep;
+  if (!opened) report_problem("no sound device (" + reason + "): the game plays silent");
+  if (!opened && SDL_AudioInit("dummy") == 0) {
     // No sound card: SDL does not fall back by itself, and the program must still run.
     audio.dummy_driver = true;
     audio.device = open_audio_device(desired_rate_hz, &granted);
@@ -93,7 +98,7 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
       audio.dummy_driver = false;
     }
   }
-  if (!audio.device) {
+  if (!audio.device && !audio.asleep) {
     audio.render = nullptr;
     return false;
   }
@@ -101,7 +106,7 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   if (granted_rate_hz) *granted_rate_hz = granted.freq;
   audio_drained.store(false);
   output_opened();
-  SDL_PauseAudioDevice(audio.device, 0);
+  if (audio.device) SDL_PauseAudioDevice(audio.device, 0);
   return true;
 }
 

@@ -55,4 +55,6 @@ void output_opened() {}
 
 void output_closed() { finish_closing(); }
 
+bool output_opens_on_wake() { return false; }
+
 }  // namespace sdl_host

@@ -10,10 +10,26 @@ void output_advance() { web_audio_advance(); }
 // A page could open its output again only on the player's next key or click.
 void output_rest() { web_audio_rest(); }
 
-void output_wake() { web_audio_wake(); }
+void output_wake() {
+  if (!audio.device) {
+    SDL_AudioSpec granted{};
+    audio.device = open_audio_device(audio.rate_hz, &granted);
+    if (audio.device) {
+      audio.rate_hz = granted.freq;
+      web_audio_opened(audio.render, audio.rate_hz);
+      SDL_PauseAudioDevice(audio.device, 0);
+    }
+  }
+  web_audio_wake();
+}
 
 void output_opened() { web_audio_opened(audio.render, audio.rate_hz); }
 
 void output_closed() { web_audio_closed(); }
+
+// The page's audio device takes a browser tens of milliseconds to make (a headless one over
+// a hundred), and it could not play before the player's first key or click anyway: it is made
+// for the first tune, not before the first frame.
+bool output_opens_on_wake() { return true; }
 
 }  // namespace sdl_host

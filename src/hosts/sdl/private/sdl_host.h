@@ -131,6 +131,8 @@ void output_rest();     // nothing to play for a while
 void output_wake();     // sound queued after a rest
 void output_opened();
 void output_closed();
+// True where the device opens only once the first tune wakes the output.
+bool output_opens_on_wake();
 
 // Sound libraries write their own complaints to stderr while SDL looks for a device; the
 // player gets one line from the game instead. Holds stderr on /dev/null while it lives
