@@ -20,6 +20,7 @@ before=${BENCH_BEFORE:-}
   echo "against_floor.sh: no $build/bench/floor_window (cmake --build $build)" >&2
   exit 1
 }
+export BENCH_FLOOR_WINDOW="$build/bench/floor_window"
 table=$(mktemp)
 trap 'rm -f "$table"' EXIT
 
@@ -50,7 +51,7 @@ idle() {
         game) dir=$build program=game ;;
         floor) dir=$build program=floor ;;
       esac
-      [ "$2" = unmapped ] && [ "$who" = floor ] && continue
+      [ "$2" != shown ] && [ "$who" = floor ] && continue
       result=$("$here/idle_wakes.sh" "$dir" "$seconds" "$1" "$program" "$2") || {
         echo "against_floor.sh: $who on $1 ($2) not measured" >&2
         continue
@@ -79,6 +80,9 @@ for screen in 1024x768 1920x1080 3840x2160; do
 done
 idle 1024x768 unmapped
 row "wake-ups a second, window unmapped (minimised) (floor: none needed)" \
+  "${wakes_before:+$wakes_before /s}" "$wakes_game /s" "0 /s"
+idle 1024x768 covered
+row "wake-ups a second, window fully covered by another (floor: none needed)" \
   "${wakes_before:+$wakes_before /s}" "$wakes_game /s" "0 /s"
 
 # file_figures PATH: "STRIPPED_KB KB stripped, DATA_KB KB of it .data"

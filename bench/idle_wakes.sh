@@ -15,6 +15,8 @@ bench_build "${1:-}"
 seconds=${2:-20}
 screen=${3:-1024x768}
 who=${4:-game}
+# The floor program may come from another build (BENCH_FLOOR_WINDOW).
+floor_window=${BENCH_FLOOR_WINDOW:-$build/bench/floor_window}
 state=${5:-shown}
 bench_session "$screen"
 case $who in
@@ -24,8 +26,8 @@ case $who in
     title=Skrandel
     ;;
   floor)
-    [ -x "$build/bench/floor_window" ] || bench_fail "no $build/bench/floor_window (build the target floor_window)"
-    "$build/bench/floor_window" >"$work/program.log" 2>&1 &
+    [ -x "$floor_window" ] || bench_fail "no $floor_window (build the target floor_window)"
+    "$floor_window" >"$work/program.log" 2>&1 &
     game_pid=$!
     title=Floor
     window_of_title Floor >/dev/null || bench_fail "the floor program showed no window"
@@ -38,7 +40,7 @@ case $state in
     xdotool windowunmap --sync "$(window_of_title "$title")" || bench_fail "could not unmap the window"
     ;;
   covered)
-    "$build/bench/floor_window" 1 >"$work/cover.log" 2>&1 &
+    "$floor_window" 1 >"$work/cover.log" 2>&1 &
     cover_pid=$!
     window_of_title Floor >/dev/null || bench_fail "the covering window did not show"
     ;;
