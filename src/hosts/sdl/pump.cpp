@@ -86,7 +86,7 @@ void handle(const SDL_Event& event) {
       host_input_quit();
       break;
     case SDL_KEYDOWN:
-      timing_note("key", static_cast<unsigned long long>(event.key.keysym.sym));
+      timing_note_input("key", static_cast<unsigned long long>(event.key.keysym.sym));
       on_key_down(event.key);
       break;
     case SDL_KEYUP:
@@ -103,7 +103,7 @@ void handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // A click is whole once released.
-      if (event.type == SDL_MOUSEBUTTONUP) timing_note("click", event.button.button);
+      if (event.type == SDL_MOUSEBUTTONUP) timing_note_input("click", event.button.button);
       mouse_moved_to(event.button.x, event.button.y);
       const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
                          : event.button.button == SDL_BUTTON_RIGHT  ? 1
@@ -167,7 +167,7 @@ void host_pump() {
 bool host_picture_shown() { return !picture_hidden && !picture_covered; }
 
 void host_wait(uint64_t deadline_ms, bool for_input) {
-  if (for_input) timing_note_idle();
+  timing_note_wait(for_input);
   check_signal();
   pause_idle_audio();
   const uint64_t now_ms = host_now_ms();

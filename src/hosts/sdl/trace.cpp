@@ -1,4 +1,5 @@
 // The SDL host's clock and the timing trace that bench/ reads.
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -12,6 +13,9 @@ namespace {
 
 constexpr const char* idle_event = "idle";
 const char* last_event = nullptr;
+// Waits for input in a row with no input nor other wait between: one alone may be a passing
+// look at the keys (emptying them, say), two are the program waiting for the player.
+int input_waits = 0;
 
 }  // namespace
 
@@ -35,8 +39,14 @@ void timing_note(const char* event, unsigned long long value) {
   last_event = event;
 }
 
-void timing_note_idle() {
-  if (last_event != idle_event) timing_note(idle_event, 0);
+void timing_note_input(const char* event, unsigned long long value) {
+  input_waits = 0;
+  timing_note(event, value);
+}
+
+void timing_note_wait(bool for_input) {
+  input_waits = for_input ? std::min(input_waits + 1, 2) : 0;
+  if (input_waits >= 2 && last_event != idle_event) timing_note(idle_event, 0);
 }
 
 }  // namespace sdl_host

@@ -158,8 +158,10 @@ long long clock_us(Clock::time_point at);
 // line "<CLOCK_MONOTONIC microseconds> <event> <value>". Unset, nothing is opened or written.
 FILE* timing_log();
 void timing_note(const char* event, unsigned long long value);
-// "idle" when the program comes to wait for the player, once until something else is noted:
-// a script acts once the program has taken in what came before.
-void timing_note_idle();
+// A key or click received.
+void timing_note_input(const char* event, unsigned long long value);
+// Each wait; "idle" when the program comes to wait for the player, once until something else
+// is noted: a script acts once the program has taken in what came before.
+void timing_note_wait(bool for_input);
 
 }  // namespace sdl_host
