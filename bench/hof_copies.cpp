@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/main_loop.h"
+#include "game/program.h"
 #include "halloffame/hof_file.h"
 #include "hosts/headless/host_headless.h"
 #include "kit/poll.h"

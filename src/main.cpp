@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "game/main_loop.h"
 #include "game/playback.h"
+#include "game/program.h"
 #include "system/host.h"
 
 int main(int argc, char** argv) {

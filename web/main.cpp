@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "game/main_loop.h"
+#include "game/program.h"
 
 int main(int argc, char** argv) {
   CommandLine command = parse_command_line(argc, argv);

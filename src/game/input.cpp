@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "game/playback.h"
 #include "game/recording.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -254,6 +253,13 @@ void draw_player_move() {
   draw_cell(game.player_x, game.player_y, Picture::Player, false);
 }
 
+namespace {
+RecordedCommandReader recorded_commands = nullptr;
+}  // namespace
+
+void read_commands_from(RecordedCommandReader reader) { recorded_commands = reader; }
+bool commands_recorded() { return recorded_commands != nullptr; }
+
 bool read_command() {
   // Not recorded: Last Stand and One-to-one may be under way, reading no command, and a
   // playback ends a game left here by the turns its replay counts.
@@ -268,7 +274,7 @@ bool read_command() {
     group_draw_button(aid_group, aid_button(Aid::OneToOne), Press::Up);
   }
 
-  if (playback_on()) return read_recorded_command();
+  if (recorded_commands) return recorded_commands();
   recording_checkpoint();
 
   int code = game.mode == Mode::Repeat ? game.last_key : 0;

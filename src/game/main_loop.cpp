@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/input.h"
-#include "game/playback.h"
 #include "game/recording.h"
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
@@ -101,7 +100,7 @@ int game_startup() {
   kit_set_back_colour(colour::panel);
 
   // A playback leaves the hall of fame alone, not even opening it.
-  if (!playback_on()) {
+  if (!commands_recorded()) {
     hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
     hof_read(static_cast<int16_t>(game.hof_section));
   }
@@ -115,7 +114,7 @@ void start_game() {
   game.sonic_count = 0;
   game.score = 0;
   game.mode = Mode::Normal;
-  if (!playback_on()) recording_start_game();
+  if (!commands_recorded()) recording_start_game();
 }
 
 // A game that was left (Quit) is not recorded; one that scored may earn a place.
@@ -134,7 +133,7 @@ void end_game() {
 
 void game_shutdown() {
   drift_stop();
-  if (!playback_on()) {
+  if (!commands_recorded()) {
     hof_write(static_cast<int16_t>(game.hof_section));
     hof_close();
   }
@@ -142,19 +141,4 @@ void game_shutdown() {
   sound_close();
   kit_free_image(sheet_image);
   kit_set_mode(DisplayMode::text);
-}
-
-int skrandel_main(const GameOptions& options) {
-  if (!options.replay.empty()) return play_back_in_window(options.replay);
-  recording_configure(options);
-  if (game_startup() != 0) return 1;
-  do {
-    start_game();
-    do {
-      play_level();
-    } while (level_goes_on(game.mode));
-    end_game();
-  } while (game.mode == Mode::GameOver);
-  game_shutdown();
-  return 0;
 }

@@ -2,8 +2,6 @@
 #pragma once
 #include <cstdint>
 
-#include "game/options.h"
-
 extern const uint8_t program_palette[16][3];
 
 // 0 asks for a seed from the calendar clock, as every start of the program does.
@@ -13,5 +11,3 @@ void start_game();
 void end_game();
 void play_level();
 void game_shutdown();
-// The whole program; returns the exit status. Without options (tests) no game is recorded.
-int skrandel_main(const GameOptions& options = GameOptions{});

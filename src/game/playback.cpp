@@ -30,7 +30,6 @@ constexpr int caught_shown_ms = 1500;
 constexpr int key_check_ms = 20;  // how often a paced wait looks at the keys
 
 struct Playback {
-  bool on = false;
   ReplayCursor* cursor = nullptr;
   int pace_ms = default_pace_ms;
   bool paused = false;
@@ -152,14 +151,7 @@ bool read_replay(const std::string& path, Replay& replay) {
   return false;
 }
 
-}  // namespace
-
-bool playback_on() { return playback.on; }
-
-int check_replay_to_console(const std::string& path) {
-  return check_replay_file(path, stdout, stderr);
-}
-
+// The recorded command in place of the player's (read_command's part after the aids' waits).
 bool read_recorded_command() {
   for (;;) {
     if (!wait_for_next_command()) {
@@ -179,11 +171,17 @@ bool read_recorded_command() {
   return !level_goes_on(game.mode);
 }
 
+}  // namespace
+
+int check_replay_to_console(const std::string& path) {
+  return check_replay_file(path, stdout, stderr);
+}
+
 int play_back_in_window(const std::string& path) {
   Replay replay;
   if (!read_replay(path, replay)) return check_replay_refused;
   ReplayCursor cursor(replay);
-  playback.on = true;
+  read_commands_from(&read_recorded_command);
   playback.cursor = &cursor;
   show_draws.apart = true;
   if (game_startup() != 0) return 1;
@@ -196,6 +194,6 @@ int play_back_in_window(const std::string& path) {
   watch_draws_with(nullptr);
   if (!playback.ended) wait_for_escape();
   game_shutdown();
-  playback.on = false;
+  read_commands_from(nullptr);
   return 0;
 }

@@ -3,9 +3,6 @@
 #pragma once
 #include <string>
 
-bool playback_on();
-// The recorded command in place of the player's (read_command's part after the aids' waits).
-bool read_recorded_command();
 // --check-replay: the figures on stdout and 0, or one line on stderr and 2.
 int check_replay_to_console(const std::string& path);
 // The whole run for --replay: the exit status (2 for a file that cannot be played).

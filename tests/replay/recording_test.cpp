@@ -20,6 +20,7 @@
 
 #include "game/main_loop.h"
 #include "game/options.h"
+#include "game/program.h"
 #include "hosts/headless/host_headless.h"
 #include "replay/replay_format.h"
 #include "replay/replay_player.h"

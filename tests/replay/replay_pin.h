@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/main_loop.h"
+#include "game/program.h"
 #include "hosts/headless/host_headless.h"
 #include "kit/gfx.h"
 

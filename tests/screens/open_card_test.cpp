@@ -11,6 +11,7 @@
 
 #include "card_test_support.h"
 #include "game/main_loop.h"
+#include "game/program.h"
 #include "hosts/headless/host_headless.h"
 #include "input/keyboard.h"
 #include "kit/gfx.h"

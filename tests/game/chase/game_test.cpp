@@ -6,6 +6,7 @@
 
 #include "chase_fixture.h"
 #include "game/main_loop.h"
+#include "game/program.h"
 #include "halloffame/hof_file.h"
 #include "hosts/headless/host_headless.h"
 #include "input/keyboard.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/main_loop.h"
+#include "game/program.h"
 #include "halloffame/hof_file.h"
 #include "hosts/headless/host_headless.h"
 #include "rules/state.h"

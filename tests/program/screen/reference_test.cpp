@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/main_loop.h"
+#include "game/program.h"
 #include "hosts/headless/host_headless.h"
 #include "kit/pcx.h"
 #include "kit/poll.h"

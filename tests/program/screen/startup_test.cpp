@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/main_loop.h"
+#include "game/program.h"
 #include "hosts/headless/host_headless.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"

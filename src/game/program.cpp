@@ -1,0 +1,21 @@
+#include "game/program.h"
+
+#include "game/main_loop.h"
+#include "game/playback.h"
+#include "game/recording.h"
+#include "rules/state.h"
+
+int skrandel_main(const GameOptions& options) {
+  if (!options.replay.empty()) return play_back_in_window(options.replay);
+  recording_configure(options);
+  if (game_startup() != 0) return 1;
+  do {
+    start_game();
+    do {
+      play_level();
+    } while (level_goes_on(game.mode));
+    end_game();
+  } while (game.mode == Mode::GameOver);
+  game_shutdown();
+  return 0;
+}

@@ -1,0 +1,6 @@
+// The whole program: a run of games, or a recording shown in the window.
+#pragma once
+#include "game/options.h"
+
+// The whole program; returns the exit status. Without options (tests) no game is recorded.
+int skrandel_main(const GameOptions& options = GameOptions{});
