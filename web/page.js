@@ -262,6 +262,11 @@
       press.point = pictureFromElement(press.element, event.clientX, event.clientY);
       sendPointer(pointerMove, press.point);
     }
+    releasePress();
+  }
+
+  // The press ends where it was last seen: the game gets the release it is owed.
+  function releasePress() {
     endBoardHold();
     if (press.held) sendPointer(pointerUp, press.point, press.button);
     press = null;
@@ -597,10 +602,7 @@
   });
   window.addEventListener('pagehide', saveHallOfFame);
   window.addEventListener('blur', function () {
-    if (!press) return;
-    endBoardHold();
-    if (press.held) sendPointer(pointerUp, press.point, press.button);
-    press = null;
+    if (press) releasePress();
   });
   fullButton.addEventListener('click', function () {
     toggleFullScreen();
