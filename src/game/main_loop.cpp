@@ -59,6 +59,13 @@ std::optional<std::string> hof_folder() {
 
 }  // namespace
 
+void play_game() {
+  start_game();
+  do {
+    play_level();
+  } while (level_goes_on(game.mode));
+}
+
 void play_level() {
   start_level();
   if (mouse_present) mouse_show();

@@ -10,4 +10,6 @@ int game_startup();  // 0, or the exit status 1 when the display or the speaker 
 void start_game();
 void end_game();
 void play_level();
+// A game from its start, level after level, until it is left or lost.
+void play_game();
 void game_shutdown();

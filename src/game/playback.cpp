@@ -187,10 +187,7 @@ int play_back_in_window(const std::string& path) {
   if (game_startup() != 0) return 1;
   set_report(&playback_report);
   watch_draws_with(&cursor);
-  start_game();
-  do {
-    play_level();
-  } while (level_goes_on(game.mode));
+  play_game();
   watch_draws_with(nullptr);
   if (!playback.ended) wait_for_escape();
   game_shutdown();

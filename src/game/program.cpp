@@ -10,10 +10,7 @@ int skrandel_main(const GameOptions& options) {
   recording_configure(options);
   if (game_startup() != 0) return 1;
   do {
-    start_game();
-    do {
-      play_level();
-    } while (level_goes_on(game.mode));
+    play_game();
     end_game();
   } while (game.mode == Mode::GameOver);
   game_shutdown();

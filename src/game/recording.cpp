@@ -101,5 +101,3 @@ void recording_end_game() {
     recording.writer.finish(so_far(game.mode == Mode::Quit ? ReplayEnd::Left : ReplayEnd::Over));
   }
 }
-
-bool recording_on() { return recording.on; }

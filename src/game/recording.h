@@ -12,5 +12,3 @@ void recording_turn_done();
 // The game waits for its next command: the file holds everything up to here.
 void recording_checkpoint();
 void recording_end_game();
-// Whether games are being recorded now (never in a playback).
-bool recording_on();

@@ -28,12 +28,10 @@ class ReplayWriter {
   void add(const ReplayItem& item);
   void checkpoint(const ReplayResult& result);
   void finish(const ReplayResult& result);
-  bool recording() const { return active_; }
-  const std::string& path() const { return path_; }
-  // The bytes of the recording so far (the file's, when it is written).
-  std::vector<uint8_t> bytes(const ReplayResult& result) const;
 
  private:
+  // The bytes of the recording so far (the file's, when it is written).
+  std::vector<uint8_t> bytes(const ReplayResult& result) const;
   bool make_file();
   void stop(const std::string& what, const std::string& reason);
   void tidy_folder() const;

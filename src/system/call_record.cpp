@@ -5,8 +5,6 @@
 
 namespace {
 
-bool recording = false;
-int depth = 0;
 std::vector<std::string> calls;
 std::map<const void*, std::string> names;
 
@@ -14,24 +12,17 @@ std::map<const void*, std::string> names;
 
 void system_call_record_start() {
   calls.clear();
-  recording = true;
+  call_record_state::recording = true;
 }
 
 std::vector<std::string> system_call_record_stop() {
-  recording = false;
+  call_record_state::recording = false;
   return std::exchange(calls, {});
 }
 
 void system_call_record_name(const void* address, const char* name) { names[address] = name; }
 
-bool system_call_record_wants_call() { return recording && depth == 0; }
-
-void system_call_record_enter(std::string call) {
-  if (system_call_record_wants_call()) calls.push_back(std::move(call));
-  ++depth;
-}
-
-void system_call_record_leave() { --depth; }
+void system_call_record_add(std::string call) { calls.push_back(std::move(call)); }
 
 std::string system_call_record_argument(const void* address) {
   const auto found = names.find(address);

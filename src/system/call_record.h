@@ -10,9 +10,18 @@ std::vector<std::string> system_call_record_stop();  // what was recorded since 
 // Gives an address a name for the record; any other address is recorded as "other".
 void system_call_record_name(const void* address, const char* name);
 
-bool system_call_record_wants_call();  // recording, and outside any recorded call
-void system_call_record_enter(std::string call);
-void system_call_record_leave();
+// Inline, so that the calls recorded on hot paths cost two integer operations while the record
+// is off.
+namespace call_record_state {
+inline bool recording = false;
+inline int depth = 0;
+}  // namespace call_record_state
+
+// recording, and outside any recorded call
+inline bool system_call_record_wants_call() {
+  return call_record_state::recording && call_record_state::depth == 0;
+}
+void system_call_record_add(std::string call);
 
 inline std::string system_call_record_argument(int value) { return std::to_string(value); }
 inline std::string system_call_record_argument(const char* text) { return text ? text : "null"; }
@@ -25,17 +34,17 @@ class RecordedCall {
  public:
   template <class... Arguments>
   explicit RecordedCall(const char* name, const Arguments&... arguments) {
-    std::string call;
     if (system_call_record_wants_call()) {
-      call = name;
+      std::string call = name;
       call += '(';
       [[maybe_unused]] const char* separator = "";
       ((call += separator, call += system_call_record_argument(arguments), separator = ", "), ...);
       call += ')';
+      system_call_record_add(std::move(call));
     }
-    system_call_record_enter(std::move(call));
+    ++call_record_state::depth;
   }
-  ~RecordedCall() { system_call_record_leave(); }
+  ~RecordedCall() { --call_record_state::depth; }
   RecordedCall(const RecordedCall&) = delete;
   RecordedCall& operator=(const RecordedCall&) = delete;
 };
