@@ -6,6 +6,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "kit/poll.h"
+#include "replay/replay_player.h"
 #include "rules/actions.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
@@ -15,17 +16,8 @@
 #include "ui/pointer.h"
 #include "ui/widgets.h"
 
-CommandHandler const command_handlers[command_count] = {
-    cmd_about,    cmd_exit,       cmd_best,       cmd_new,        cmd_card,
-    cmd_quiet,    cmd_last_stand, cmd_one_to_one, cmd_sonic,      cmd_teleport,
-    step_up_left, step_up,        step_up_right,  step_left,      stay,
-    step_right,   step_down_left, step_down,      step_down_right};
-
 namespace {
 
-constexpr int command_offset = 0;
-constexpr int aid_offset = 6;
-constexpr int pad_offset = 10;
 constexpr int shift_keys = 3;  // kbd_shift_state: either Shift
 
 int aid_button(Aid aid) { return static_cast<int>(aid); }
@@ -36,11 +28,33 @@ bool toggle_quiet() {
   return false;
 }
 
-// An aid's button goes down as its key is read, before the rules answer.
-bool pressed_aid(Aid aid, bool (*command)()) {
-  group_draw_button(aid_group, aid_button(aid), Press::Down);
-  return command();
+bool cmd_about() {
+  open_card(Card::About, 0);
+  return false;
 }
+
+bool cmd_exit() { return carry_out_command(TurnCommand::Exit); }
+
+bool cmd_best() {
+  open_card(Card::Best, 0);
+  return false;
+}
+
+bool cmd_new() {
+  const bool turn_used = carry_out_command(TurnCommand::GiveUp);
+  group_draw_button(command_group, command_button::new_game, Press::Up);
+  return turn_used;
+}
+
+bool cmd_card() {
+  open_card(Card::Freeware, 0);
+  return false;
+}
+
+// The command group's buttons, in their order; each answers whether the turn is used up.
+using CommandHandler = bool (*)();
+CommandHandler const command_handlers[] = {cmd_about, cmd_exit, cmd_best,
+                                           cmd_new,   cmd_card, toggle_quiet};
 
 enum class KeyEffect { Done, ReturnAtOnce };
 
@@ -98,16 +112,10 @@ std::optional<TurnCommand> turn_command_of_key(int code) {
   }
 }
 
-// The entries of command_handlers that change the game, by index.
-std::optional<TurnCommand> turn_command_of_handler(int index) {
-  constexpr int exit_index = 1;
-  constexpr int new_index = 3;
-  constexpr int first_aid_index = 6;
-  if (index == exit_index) return TurnCommand::Exit;
-  if (index == new_index) return TurnCommand::GiveUp;
-  if (index < first_aid_index || index >= command_count) return std::nullopt;
-  return static_cast<TurnCommand>(static_cast<int>(TurnCommand::LastStand) + index -
-                                  first_aid_index);
+std::optional<TurnCommand> turn_command_of_button(int pressed) {
+  if (pressed == command_button::exit) return TurnCommand::Exit;
+  if (pressed == command_button::new_game) return TurnCommand::GiveUp;
+  return std::nullopt;
 }
 
 TurnCommand walk_command(int dx, int dy) {
@@ -117,91 +125,42 @@ TurnCommand walk_command(int dx, int dy) {
 // What the last carried-out key, click or walk was, for the recording.
 std::optional<TurnCommand> played;
 
-// The key table; turn_used is the handler's answer, and ReturnAtOnce skips the emptying of
-// the keyboard and the redraw of the player.
+// A key's command shows its button going down as it is read, before the rules answer.
+void show_key_press(TurnCommand command) {
+  if (command == TurnCommand::Exit) {
+    group_draw_button(command_group, command_button::exit, Press::Down);
+  } else if (const std::optional<Aid> aid = aid_of(command)) {
+    group_draw_button(aid_group, aid_button(*aid), Press::Down);
+  }
+}
+
+// turn_used is the command's answer, and ReturnAtOnce skips the emptying of the keyboard and
+// the redraw of the player.
 KeyEffect carry_out_key(int code, bool& turn_used) {
   turn_used = false;
   played = turn_command_of_key(code);
+  if (played) {
+    show_key_press(*played);
+    turn_used = carry_out_command(*played);
+    const bool level_left = *played == TurnCommand::Exit || *played == TurnCommand::GiveUp;
+    return level_left ? KeyEffect::ReturnAtOnce : KeyEffect::Done;
+  }
   switch (code) {
-    case key::escape:
-    case 'E':
-    case 'e':
-      group_draw_button(command_group, command_button::exit, Press::Down);
-      game.mode = Mode::Quit;
-      turn_used = true;
-      return KeyEffect::ReturnAtOnce;
-    case 'N':
-    case 'n':
-      game.mode = Mode::GameOver;
-      turn_used = true;
-      return KeyEffect::ReturnAtOnce;
-    case ' ':
-    case '5':
-      turn_used = stay();
-      break;
-    case '1':
-    case key::end:
-      turn_used = step_down_left();
-      break;
-    case '2':
-    case key::down:
-      turn_used = step_down();
-      break;
-    case '3':
-    case key::page_down:
-      turn_used = step_down_right();
-      break;
-    case '4':
-    case key::left:
-      turn_used = step_left();
-      break;
-    case '6':
-    case key::right:
-      turn_used = step_right();
-      break;
-    case '7':
-    case key::home:
-      turn_used = step_up_left();
-      break;
-    case '8':
-    case key::up:
-      turn_used = step_up();
-      break;
-    case '9':
-    case key::page_up:
-      turn_used = step_up_right();
-      break;
     case 'A':
     case 'a':
-      open_card(Card::About, 0);
+      cmd_about();
       break;
     case 'B':
     case 'b':
-      open_card(Card::Best, 0);
+      cmd_best();
       break;
     case 'C':
     case 'c':
-      open_card(Card::Freeware, 0);
-      break;
-    case 'L':
-    case 'l':
-      turn_used = pressed_aid(Aid::LastStand, cmd_last_stand);
-      break;
-    case 'O':
-    case 'o':
-      turn_used = pressed_aid(Aid::OneToOne, cmd_one_to_one);
+      cmd_card();
       break;
     case 'Q':
     case 'q':
       turn_used = toggle_quiet();
-      break;
-    case 'S':
-    case 's':
-      turn_used = pressed_aid(Aid::Sonic, cmd_sonic);
-      break;
-    case 'T':
-    case 't':
-      turn_used = pressed_aid(Aid::Teleport, cmd_teleport);
       break;
     default:
       break;
@@ -209,24 +168,29 @@ KeyEffect carry_out_key(int code, bool& turn_used) {
   return KeyEffect::Done;
 }
 
+// A button of the aids or the pad, whose commands stand in the panel's order from first.
+bool carry_out_pressed(int pressed, TurnCommand first) {
+  if (pressed == -1) return false;
+  played = static_cast<TurnCommand>(static_cast<int>(first) + pressed);
+  return carry_out_command(*played);
+}
+
 // The left button is down: the board, or one of the three groups the pointer is on.
 bool carry_out_click() {
-  int pressed = -1;
-  int offset = 0;
   if (pointer_in_rect(board_frame)) return board_click();
   if (pointer_in_rect(command_group.bounds)) {
-    pressed = group_press(command_group);
-    offset = command_offset;
-  } else if (pointer_in_rect(aid_group.bounds)) {
-    pressed = group_press(aid_group);
-    offset = aid_offset;
-  } else if (pointer_in_rect(pad_group.bounds)) {
-    pressed = group_press_bevel(pad_group);
-    offset = pad_offset;
+    const int pressed = group_press(command_group);
+    if (pressed == -1) return false;
+    played = turn_command_of_button(pressed);
+    return command_handlers[pressed]();
   }
-  if (pressed == -1) return false;
-  played = turn_command_of_handler(pressed + offset);
-  return command_handlers[pressed + offset]();
+  if (pointer_in_rect(aid_group.bounds)) {
+    return carry_out_pressed(group_press(aid_group), TurnCommand::LastStand);
+  }
+  if (pointer_in_rect(pad_group.bounds)) {
+    return carry_out_pressed(group_press_bevel(pad_group), TurnCommand::UpLeft);
+  }
+  return false;
 }
 
 // A window close or a signal: the game ends as with Esc, and is not recorded.
@@ -298,13 +262,7 @@ bool read_command() {
       discard_keys();
       code = 0;
     }
-    if (game.mode == Mode::Repeat && grindle_adjacent()) {
-      // A repeated command never ends next to a Grindle: back to where the piece is drawn.
-      game.player_x = game.prev_x;
-      game.player_y = game.prev_y;
-      game.mode = Mode::Normal;
-      turn_used = false;
-    }
+    if (stop_repeat_beside_grindle()) turn_used = false;
     record_played(turn_used, repeat);
     if (turn_used) break;
   }
@@ -339,31 +297,3 @@ bool board_click() {
   scratch_rect.y2 = scratch_rect.y1 + cell_size;
   return track_pointer(scratch_rect, 0);
 }
-
-bool cmd_about() {
-  open_card(Card::About, 0);
-  return false;
-}
-
-bool cmd_exit() {
-  game.mode = Mode::Quit;
-  return true;
-}
-
-bool cmd_best() {
-  open_card(Card::Best, 0);
-  return false;
-}
-
-bool cmd_new() {
-  game.mode = Mode::GameOver;
-  group_draw_button(command_group, command_button::new_game, Press::Up);
-  return true;
-}
-
-bool cmd_card() {
-  open_card(Card::Freeware, 0);
-  return false;
-}
-
-bool cmd_quiet() { return toggle_quiet(); }

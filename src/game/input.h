@@ -1,11 +1,6 @@
 // Reading the player's command: keys, the mouse on the board and on the panel.
 #pragma once
 
-// Each returns true when the turn is used up.
-using CommandHandler = bool (*)();
-constexpr int command_count = 19;  // the command group, the aids, then the pad
-extern CommandHandler const command_handlers[command_count];
-
 // One command carried out; true when it ends the level (the game is left or given up).
 bool read_command();
 // While a recording is shown its commands come from reader instead of the player (nullptr:
@@ -16,10 +11,3 @@ bool commands_recorded();
 bool board_click();
 // The player has moved: the old square is emptied and the piece drawn where it stands now.
 void draw_player_move();
-
-bool cmd_about();
-bool cmd_exit();
-bool cmd_best();
-bool cmd_new();
-bool cmd_card();
-bool cmd_quiet();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "game/input.h"
@@ -82,24 +83,12 @@ bool wait_for_next_command() {
   }
 }
 
+// An aid's button goes down as its command is carried out; a Sonic one only while a
+// Screwdriver is left.
 void show_pressed(const ReplayItem& item) {
-  switch (item.command) {
-    case TurnCommand::LastStand:
-      group_draw_button(aid_group, static_cast<int>(Aid::LastStand), Press::Down);
-      break;
-    case TurnCommand::OneToOne:
-      group_draw_button(aid_group, static_cast<int>(Aid::OneToOne), Press::Down);
-      break;
-    case TurnCommand::Sonic:
-      if (game.sonic_count > 0)
-        group_draw_button(aid_group, static_cast<int>(Aid::Sonic), Press::Down);
-      break;
-    case TurnCommand::Teleport:
-      group_draw_button(aid_group, static_cast<int>(Aid::Teleport), Press::Down);
-      break;
-    default:
-      break;
-  }
+  const std::optional<Aid> aid = aid_of(item.command);
+  if (!aid || (*aid == Aid::Sonic && game.sonic_count == 0)) return;
+  group_draw_button(aid_group, static_cast<int>(*aid), Press::Down);
 }
 
 // The screen's report, but a capture is shown for a while instead of waiting for a key.

@@ -14,30 +14,23 @@ void watch() {
   if (watching != nullptr) watching->draws_begin();
 }
 
-bool step_of(TurnCommand command) {
-  switch (command) {
-    case TurnCommand::UpLeft:
-      return step_up_left();
-    case TurnCommand::Up:
-      return step_up();
-    case TurnCommand::UpRight:
-      return step_up_right();
-    case TurnCommand::Left:
-      return step_left();
-    case TurnCommand::Stay:
-      return stay();
-    case TurnCommand::Right:
-      return step_right();
-    case TurnCommand::DownLeft:
-      return step_down_left();
-    case TurnCommand::Down:
-      return step_down();
-    case TurnCommand::DownRight:
-      return step_down_right();
-    default:
-      return false;
-  }
+bool leave() {
+  game.mode = Mode::Quit;
+  return true;
 }
+
+bool give_up() {
+  game.mode = Mode::GameOver;
+  return true;
+}
+
+using Action = bool (*)();
+
+// In the file's numbering of the commands.
+constexpr Action actions[turn_command_count] = {
+    leave,        give_up,      cmd_last_stand, cmd_one_to_one, cmd_sonic,
+    cmd_teleport, step_up_left, step_up,        step_up_right,  step_left,
+    stay,         step_right,   step_down_left, step_down,      step_down_right};
 
 struct Playback {
   ReplayCursor cursor;
@@ -150,39 +143,18 @@ void watch_draws_with(ReplayCursor* cursor) {
   set_draw_watch(cursor != nullptr ? watch : nullptr);
 }
 
+bool carry_out_command(TurnCommand command) { return actions[static_cast<int>(command)](); }
+
+std::optional<Aid> aid_of(TurnCommand command) {
+  const int from_first = static_cast<int>(command) - static_cast<int>(TurnCommand::LastStand);
+  if (from_first < 0 || from_first > static_cast<int>(Aid::Teleport)) return std::nullopt;
+  return static_cast<Aid>(from_first);
+}
+
 bool carry_out_recorded(const ReplayItem& item) {
   game.mode = item.repeat ? Mode::Repeat : Mode::Normal;
-  bool turn_used = false;
-  switch (item.command) {
-    case TurnCommand::Exit:
-      game.mode = Mode::Quit;
-      return true;
-    case TurnCommand::GiveUp:
-      game.mode = Mode::GameOver;
-      return true;
-    case TurnCommand::LastStand:
-      turn_used = cmd_last_stand();
-      break;
-    case TurnCommand::OneToOne:
-      turn_used = cmd_one_to_one();
-      break;
-    case TurnCommand::Sonic:
-      turn_used = cmd_sonic();
-      break;
-    case TurnCommand::Teleport:
-      turn_used = cmd_teleport();
-      break;
-    default:
-      turn_used = step_of(item.command);
-      break;
-  }
-  if (game.mode == Mode::Repeat && grindle_adjacent()) {
-    game.player_x = game.prev_x;
-    game.player_y = game.prev_y;
-    game.mode = Mode::Normal;
-    turn_used = false;
-  }
-  return turn_used;
+  const bool turn_used = carry_out_command(item.command);
+  return !stop_repeat_beside_grindle() && turn_used;
 }
 
 PlaybackOutcome play_back(const Replay& replay) {

@@ -1,9 +1,11 @@
 // Playing a recording back through the rules: the commands in their order, the seed at the
 // first board, the recorded moves of the sequence at every board and landing after it.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "replay/replay_format.h"
+#include "rules/report.h"
 #include "rules/state.h"
 
 // Where a playback stands in the recording. The rules ask it for the sequence (through the
@@ -34,6 +36,13 @@ class ReplayCursor {
 
 // Installs the cursor as the rules' draw watch (nullptr takes it away again).
 void watch_draws_with(ReplayCursor* cursor);
+
+// One command carried out by the rules in the game's mode as it stands: the one place that says
+// what each command does, for the player's keys and clicks as for a recording. True when it
+// used the turn.
+bool carry_out_command(TurnCommand command);
+// The aid whose button a command stands for, if any.
+std::optional<Aid> aid_of(TurnCommand command);
 
 // One recorded command carried out by the rules, in the mode it was given in. True when it
 // used the turn (the Grindles move next).

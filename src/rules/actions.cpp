@@ -47,6 +47,14 @@ bool step_down_left() { return step(-1, 1); }
 bool step_down() { return step(0, 1); }
 bool step_down_right() { return step(1, 1); }
 
+bool stop_repeat_beside_grindle() {
+  if (game.mode != Mode::Repeat || !grindle_adjacent()) return false;
+  game.player_x = game.prev_x;
+  game.player_y = game.prev_y;
+  game.mode = Mode::Normal;
+  return true;
+}
+
 void push_heap(int tx, int ty, int bx, int by) {
   if (game.mode == Mode::Repeat) {
     game.mode = Mode::Normal;  // a running repeat stops at a heap

@@ -10,6 +10,9 @@ bool step_right();
 bool step_down_left();
 bool step_down();
 bool step_down_right();
+// A repeated command never ends next to a Grindle: the player goes back to the square the piece
+// is drawn on and the repeat stops. True when it did (the turn is then not used).
+bool stop_repeat_beside_grindle();
 
 // (tx, ty) is the heap next to the player, (bx, by) the square beyond it.
 void push_heap(int tx, int ty, int bx, int by);
