@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 #include "game/input.h"
 #include "game/main_loop.h"
@@ -16,7 +15,6 @@
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
-#include "system/regular_file.h"
 #include "ui/keys.h"
 #include "ui/pointer.h"
 #include "ui/tunes.h"
@@ -125,21 +123,6 @@ void wait_for_escape() {
   }
 }
 
-bool read_replay(const std::string& path, Replay& replay) {
-  std::vector<uint8_t> bytes;
-  std::string problem;
-  const FileRead read = system_read_regular_file(path, replay_max_bytes + 1, bytes);
-  if (read != FileRead::done) {
-    problem = read == FileRead::absent ? "no such file (or not a regular file)" : "cannot be read";
-  } else if (decode_replay(bytes.data(), bytes.size(), replay, problem)) {
-    const PlaybackOutcome outcome = play_back(replay);
-    if (outcome.ok) return true;
-    problem = outcome.problem;
-  }
-  std::fprintf(stderr, "skrandel: %s: %s\n", path.c_str(), problem.c_str());
-  return false;
-}
-
 // The recorded command in place of the player's (read_command's part after the aids' waits).
 bool read_recorded_command() {
   for (;;) {
@@ -167,9 +150,9 @@ int check_replay_to_console(const std::string& path) {
 }
 
 int play_back_in_window(const std::string& path) {
-  Replay replay;
-  if (!read_replay(path, replay)) return check_replay_refused;
-  ReplayCursor cursor(replay);
+  const std::optional<Replay> replay = load_checked_replay(path, stderr);
+  if (!replay) return check_replay_refused;
+  ReplayCursor cursor(*replay);
   read_commands_from(&read_recorded_command);
   playback.cursor = &cursor;
   show_draws.apart = true;

@@ -2,20 +2,19 @@
 
 #include <vector>
 
-#include "replay/replay_format.h"
 #include "replay/replay_player.h"
 #include "system/regular_file.h"
 
 namespace {
 
-int refuse(std::FILE* err, const std::string& path, const std::string& problem) {
+std::optional<Replay> refuse(std::FILE* err, const std::string& path, const std::string& problem) {
   std::fprintf(err, "skrandel: %s: %s\n", path.c_str(), problem.c_str());
-  return check_replay_refused;
+  return std::nullopt;
 }
 
 }  // namespace
 
-int check_replay_file(const std::string& path, std::FILE* out, std::FILE* err) {
+std::optional<Replay> load_checked_replay(const std::string& path, std::FILE* err) {
   std::vector<uint8_t> bytes;
   switch (system_read_regular_file(path, replay_max_bytes + 1, bytes)) {
     case FileRead::done:
@@ -32,7 +31,14 @@ int check_replay_file(const std::string& path, std::FILE* out, std::FILE* err) {
   }
   const PlaybackOutcome outcome = play_back(replay);
   if (!outcome.ok) return refuse(err, path, outcome.problem);
-  std::fprintf(out, "level %d score %d turns %d\n", outcome.result.level, outcome.result.score,
-               outcome.result.turns);
+  return replay;
+}
+
+int check_replay_file(const std::string& path, std::FILE* out, std::FILE* err) {
+  const std::optional<Replay> replay = load_checked_replay(path, err);
+  if (!replay) return check_replay_refused;
+  // A replay that plays back is one whose figures are what it records.
+  std::fprintf(out, "level %d score %d turns %d\n", replay->result.level, replay->result.score,
+               replay->result.turns);
   return 0;
 }

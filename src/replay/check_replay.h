@@ -1,9 +1,16 @@
 // --check-replay: a recording read and played without a window, as fast as the rules go.
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "replay/replay_format.h"
+
 constexpr int check_replay_refused = 2;
+
+// The file read, decoded and played through with the rules alone; what it records is what it
+// plays back to. Otherwise nothing, and one line on err saying what is wrong with the file.
+std::optional<Replay> load_checked_replay(const std::string& path, std::FILE* err);
 
 // Prints "level L score S turns T" on out and returns 0, or one line on err saying what is
 // wrong with the file and returns check_replay_refused.

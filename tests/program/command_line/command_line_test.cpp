@@ -229,4 +229,33 @@ TEST(CommandLine, ProgramRefusesWithOneLineAndStatusTwo) {
   }
 }
 
+// Both ways of reading a replay refuse a file they cannot play with the same line and status.
+TEST(CommandLine, AReplayThatCannotBePlayedIsRefusedAlikeByBothOptions) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("replay_refusals_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file_of = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  };
+  const struct {
+    std::string path, problem;
+  } cases[] = {
+      {(dir / "absent.skr").string(), "no such file (or not a regular file)"},
+      {dir.string(), "no such file (or not a regular file)"},
+      {file_of("foreign.skr", "XXXX"), "not a Skrandel replay"},
+      {file_of("damaged.skr", std::string("SKRR\x01", 5) + std::string(40, '\0')),
+       "damaged or truncated: the checksum does not match"},
+  };
+  for (const auto& c : cases) {
+    for (const char* option : {"--check-replay", "--replay"}) {
+      const ProgramRun run = run_program({option, c.path});
+      EXPECT_EQ(run.status, 2) << option << " " << c.path;
+      EXPECT_EQ(run.out, "") << option;
+      EXPECT_EQ(run.err, "skrandel: " + c.path + ": " + c.problem + "\n") << option;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
