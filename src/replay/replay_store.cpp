@@ -77,22 +77,27 @@ void ReplayWriter::begin(const std::string& folder, const Replay& header) {
   folder_ = folder;
   stamp_ = replay_stamp(header.started_s);
   path_.clear();
-  written_ = encode_header(header);
-  written_crc_ = replay_crc(0, written_.data(), written_.size());
-  pending_.clear();
+  written_bytes_ = 0;
+  written_crc_ = 0;
+  pending_ = encode_header(header);
 }
 
 void ReplayWriter::add(const ReplayItem& item) {
   if (active_) encode_item(item, pending_);
 }
 
-std::vector<uint8_t> ReplayWriter::bytes(const ReplayResult& result) const {
-  std::vector<uint8_t> all = written_;
-  all.insert(all.end(), pending_.begin(), pending_.end());
+std::vector<uint8_t> ReplayWriter::tail(const ReplayResult& result) const {
+  std::vector<uint8_t> tail = pending_;
   const std::vector<uint8_t> trailer =
       encode_trailer(result, replay_crc(written_crc_, pending_.data(), pending_.size()));
-  all.insert(all.end(), trailer.begin(), trailer.end());
-  return all;
+  tail.insert(tail.end(), trailer.begin(), trailer.end());
+  return tail;
+}
+
+void ReplayWriter::pending_written() {
+  written_crc_ = replay_crc(written_crc_, pending_.data(), pending_.size());
+  written_bytes_ += pending_.size();
+  pending_.clear();
 }
 
 void ReplayWriter::stop(const std::string& what, const std::string& reason) {
@@ -109,16 +114,13 @@ bool ReplayWriter::make_file() {
     stop("the folder", reason);
     return false;
   }
-  const std::vector<uint8_t> first = bytes(ReplayResult{});
+  const std::vector<uint8_t> first = tail(ReplayResult{});
   for (int n = 0; n < max_name_tries; ++n) {
     const std::string count = n == 0 ? std::string() : "-" + std::to_string(n + 1);
     path_ = joined(folder_, stamp_ + count + unfinished + extension);
     const RecordResult made = record_create(path_, first.data(), first.size(), file_);
     if (made.ok()) {
-      written_ = first;
-      written_.resize(first.size() - replay_trailer_bytes);
-      written_crc_ = replay_crc(0, written_.data(), written_.size());
-      pending_.clear();
+      pending_written();
       return true;
     }
     if (made.error == RecordError::unwritten) {
@@ -139,18 +141,15 @@ void ReplayWriter::checkpoint(const ReplayResult& result) {
   if (!file_.is_open()) {
     if (!make_file()) return;
   }
-  const std::vector<uint8_t> all = bytes(result);
-  const size_t from = written_.size();
+  const std::vector<uint8_t> bytes = tail(result);
   size_t written = 0;
-  const RecordResult put = record_write_at(file_, static_cast<int64_t>(from), all.data() + from,
-                                           all.size() - from, written);
+  const RecordResult put = record_write_at(file_, static_cast<int64_t>(written_bytes_),
+                                           bytes.data(), bytes.size(), written);
   if (!put.ok()) {
     stop("cannot write it", put.reason);
     return;
   }
-  written_crc_ = replay_crc(written_crc_, pending_.data(), pending_.size());
-  written_.insert(written_.end(), pending_.begin(), pending_.end());
-  pending_.clear();
+  pending_written();
 }
 
 void ReplayWriter::finish(const ReplayResult& result) {

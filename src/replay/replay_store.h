@@ -30,8 +30,10 @@ class ReplayWriter {
   void finish(const ReplayResult& result);
 
  private:
-  // The bytes of the recording so far (the file's, when it is written).
-  std::vector<uint8_t> bytes(const ReplayResult& result) const;
+  // What the file lacks: the pending bytes, then the trailer for all before it.
+  std::vector<uint8_t> tail(const ReplayResult& result) const;
+  // The pending bytes are in the file now.
+  void pending_written();
   bool make_file();
   void stop(const std::string& what, const std::string& reason);
   void tidy_folder() const;
@@ -42,7 +44,7 @@ class ReplayWriter {
   std::string stamp_;
   std::string path_;
   RecordFile file_;
-  std::vector<uint8_t> written_;  // header and items, as in the file
-  uint32_t written_crc_ = 0;
-  std::vector<uint8_t> pending_;  // items not yet in the file
+  size_t written_bytes_ = 0;      // header and items in the file, before its trailer
+  uint32_t written_crc_ = 0;      // of those bytes
+  std::vector<uint8_t> pending_;  // the header and items not yet in the file
 };
