@@ -53,9 +53,9 @@ ReplayItem random_item(std::mt19937& random) {
 
 TEST(ReplayWriter, TheFileIsTheWholeRecordingAfterEveryCheckpoint) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
-    char folder_name[] = "/tmp/skrandel-writer-XXXXXX";
-    ASSERT_NE(mkdtemp(folder_name), nullptr);
-    const std::string folder = std::string(folder_name) + "/replays";
+    std::string made = (fs::temp_directory_path() / "skrandel-writer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    const std::string folder = (fs::path(made) / "replays").string();
     std::mt19937 random(seed);
     Replay replay;
     replay.flags = static_cast<uint8_t>(below(random, 4));
@@ -85,7 +85,7 @@ TEST(ReplayWriter, TheFileIsTheWholeRecordingAfterEveryCheckpoint) {
     EXPECT_EQ(file_in(folder, &name), encode_replay(replay)) << "seed " << seed;
     EXPECT_EQ(name, replay_stamp(replay.started_s) + "_L" + std::to_string(replay.result.level) +
                         "_S" + std::to_string(replay.result.score) + ".skr");
-    fs::remove_all(folder_name);
+    fs::remove_all(made);
   }
 }
 
