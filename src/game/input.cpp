@@ -231,12 +231,7 @@ bool read_command() {
     game.mode = Mode::Quit;
     return true;
   }
-  if (game.mode == Mode::LastStand) return false;
-  if (game.mode == Mode::OneToOne) {
-    if (!grindle_adjacent()) return false;
-    game.mode = Mode::Normal;
-    group_draw_button(aid_group, aid_button(Aid::OneToOne), Press::Up);
-  }
+  if (aid_takes_turn()) return false;
 
   if (recorded_commands) return recorded_commands();
   recording_checkpoint();

@@ -44,12 +44,7 @@ struct Playback {
       game.mode = Mode::Quit;
       return true;
     }
-    if (game.mode == Mode::LastStand) return false;
-    if (game.mode == Mode::OneToOne) {
-      if (!grindle_adjacent()) return false;
-      game.mode = Mode::Normal;
-      report().aid_released(Aid::OneToOne);
-    }
+    if (aid_takes_turn()) return false;
     for (;;) {
       ReplayItem item;
       if (!cursor.take_command(item)) {

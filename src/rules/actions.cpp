@@ -55,6 +55,15 @@ bool stop_repeat_beside_grindle() {
   return true;
 }
 
+bool aid_takes_turn() {
+  if (game.mode == Mode::LastStand) return true;
+  if (game.mode != Mode::OneToOne) return false;
+  if (!grindle_adjacent()) return true;
+  game.mode = Mode::Normal;
+  report().aid_released(Aid::OneToOne);
+  return false;
+}
+
 void push_heap(int tx, int ty, int bx, int by) {
   if (game.mode == Mode::Repeat) {
     game.mode = Mode::Normal;  // a running repeat stops at a heap
