@@ -8,53 +8,14 @@
 // SKRANDEL_IDLE_SECONDS measured in each idle run (20). Lines: "figure<TAB>game<TAB>floor<TAB>ratio".
 // SKRANDEL_BEFORE_SITE, when set, is another build's site measured in the same rotation:
 // "figure<TAB>before<TAB>game<TAB>floor<TAB>before's ratio<TAB>game's ratio".
-import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, serveSite, siteDir, sleep } from '../../web/tests/harness.mjs';
+import { browserCpuPercent, firstFrameNoted, median, noteFirstFrame } from './figures.mjs';
 
 const runs = Number(process.env.SKRANDEL_RUNS || 3);
 const idleSeconds = Number(process.env.SKRANDEL_IDLE_SECONDS || 20);
-const clockTicksPerSecond = 100;  // USER_HZ on Linux
 const floorDir = join(dirname(fileURLToPath(import.meta.url)), 'floor');
-
-function treeTicks(rootPid) {
-  const children = new Map();
-  const ticks = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try {
-      stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch {
-      continue;
-    }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const parent = Number(fields[1]);
-    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(Number(entry));
-  }
-  let total = 0;
-  const pending = [rootPid];
-  while (pending.length) {
-    const pid = pending.pop();
-    total += ticks.get(pid) || 0;
-    pending.push(...(children.get(pid) || []));
-  }
-  return total;
-}
-
-// The game's page notes its first frame when it first puts pixels on the canvas.
-function noteFirstFrame(page) {
-  return page.evaluateOnNewDocument(() => {
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      if (!window.skrandelFirstFrameMs) window.skrandelFirstFrameMs = performance.now();
-      return put.apply(this, args);
-    };
-  });
-}
 
 async function idlePercent(url, hidden) {
   const { browser, close } = await launchBrowser();
@@ -70,12 +31,9 @@ async function idlePercent(url, hidden) {
     }
   }
   await sleep(2000);
-  const pid = browser.process().pid;
-  const start = treeTicks(pid);
-  await sleep(idleSeconds * 1000);
-  const used = (treeTicks(pid) - start) / clockTicksPerSecond;
+  const percent = await browserCpuPercent(browser, idleSeconds);
   await close();
-  return (100 * used) / idleSeconds;
+  return percent;
 }
 
 async function firstFrameMs(url) {
@@ -83,17 +41,10 @@ async function firstFrameMs(url) {
   const page = await browser.newPage();
   await noteFirstFrame(page);
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.skrandelFirstFrameMs, { polling: 10, timeout: 20000 });
-  const ms = await page.evaluate(() => window.skrandelFirstFrameMs);
+  const ms = await firstFrameNoted(page);
   await close();
   return ms;
 }
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 async function alternate(figure, unit, measure, sites) {
   const results = sites.map(() => []);

@@ -6,9 +6,9 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, serveSite, siteDir, sleep } from '../../web/tests/harness.mjs';
+import { browserCpuPercent, firstFrameNoted, median, noteFirstFrame } from './figures.mjs';
 
 const idleSeconds = Number(process.env.SKRANDEL_IDLE_SECONDS || 20);
-const clockTicksPerSecond = 100;  // USER_HZ on Linux
 
 function siteSize() {
   let raw = 0;
@@ -26,25 +26,13 @@ function siteSize() {
   console.log(`site size: ${(raw / 1024).toFixed(0)} KB raw, ${(gzip / 1024).toFixed(0)} KB gzip; ${files.join(', ')}`);
 }
 
-// From navigation start to the first frame the game puts on the canvas.
-function noteFirstFrame(page) {
-  return page.evaluateOnNewDocument(() => {
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      if (!window.skrandelFirstFrameMs) window.skrandelFirstFrameMs = performance.now();
-      return put.apply(this, args);
-    };
-  });
-}
-
 async function firstFrameMs(page, url) {
   if (url) {
     await page.goto(url, { waitUntil: 'load' });
   } else {
     await page.reload({ waitUntil: 'load' });
   }
-  await page.waitForFunction(() => window.skrandelFirstFrameMs, { polling: 10, timeout: 20000 });
-  return page.evaluate(() => window.skrandelFirstFrameMs);
+  return firstFrameNoted(page);
 }
 
 async function firstFrame(site) {
@@ -58,35 +46,7 @@ async function firstFrame(site) {
     warm.push(await firstFrameMs(page, null));
     await close();
   }
-  const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
   console.log(`first frame: ${median(cold).toFixed(0)} ms cold, ${median(warm).toFixed(0)} ms after a reload (median of 5)`);
-}
-
-function treeTicks(rootPid) {
-  const children = new Map();
-  const ticks = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try {
-      stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch {
-      continue;
-    }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const parent = Number(fields[1]);
-    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(Number(entry));
-  }
-  let total = 0;
-  const pending = [rootPid];
-  while (pending.length) {
-    const pid = pending.pop();
-    total += ticks.get(pid) || 0;
-    pending.push(...(children.get(pid) || []));
-  }
-  return total;
 }
 
 async function idleCpu(site, afterKey) {
@@ -99,13 +59,10 @@ async function idleCpu(site, afterKey) {
     await page.keyboard.press('KeyQ');
     await sleep(3000);
   }
-  const pid = browser.process().pid;
-  const start = treeTicks(pid);
-  await sleep(idleSeconds * 1000);
-  const used = (treeTicks(pid) - start) / clockTicksPerSecond;
+  const percent = await browserCpuPercent(browser, idleSeconds);
   await close();
   const what = afterKey ? 'after a key (audio allowed)' : 'before any key';
-  console.log(`idle tab, whole browser tree over ${idleSeconds} s, ${what}: ${(100 * used / idleSeconds).toFixed(2)} % of a core`);
+  console.log(`idle tab, whole browser tree over ${idleSeconds} s, ${what}: ${percent.toFixed(2)} % of a core`);
 }
 
 const wanted = process.argv.slice(2);
