@@ -1,6 +1,7 @@
 // Serves the site from 127.0.0.1 and opens it in Debian's chromium through puppeteer-core.
 // Shared by the page tests and the measurements in bench/web/.
 import { createServer } from 'node:http';
+import { after, before } from 'node:test';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -89,6 +90,22 @@ export async function launchBrowser({ profileDir } = {}) {
     if (ownProfile) rmSync(userDataDir, { recursive: true, force: true });
   };
   return { browser, userDataDir, close };
+}
+
+// One site and one browser for a whole test file, there from its first test to its last:
+// shared.site and shared.browser.
+export function sharedSiteAndBrowser() {
+  const shared = {};
+  let closeBrowser;
+  before(async () => {
+    shared.site = await serveSite();
+    ({ browser: shared.browser, close: closeBrowser } = await launchBrowser());
+  });
+  after(async () => {
+    await closeBrowser?.();
+    await shared.site?.close();
+  });
+  return shared;
 }
 
 // Opens the page and refuses every request that leaves 127.0.0.1 (recorded in foreign).

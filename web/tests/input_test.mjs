@@ -1,28 +1,16 @@
 // The pointer in the page, by mouse and by touch, counted in steps on the board: a click or a
 // tap is one step, a held button walks, and the pad, the player's own square and the buttons
 // answer a tap as they answer a click.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, serveSite } from './harness.mjs';
+import { sharedSiteAndBrowser } from './harness.mjs';
 import {
   click, clientPoint, differingLeftOfPanel, fleeingClick, grindleSquares, openGame, playerSquare, pressForChange,
   squareCentre, squaresApart, stepsPerPress, tap, teleportUntil, waitForChangeThenStill,
   waitForPicture, waitForStill,
 } from './board.mjs';
 
-let site;
-let browser;
-let closeBrowser;
-
-before(async () => {
-  site = await serveSite();
-  ({ browser, close: closeBrowser } = await launchBrowser());
-});
-
-after(async () => {
-  await closeBrowser?.();
-  await site?.close();
-});
+const shared = sharedSiteAndBrowser();
 
 const desktop = { width: 1280, height: 960 };
 const phone = { width: 390, height: 844, touch: true };
@@ -50,14 +38,14 @@ const devices = [
 
 for (const device of devices) {
   test(`by ${device.name}: each press on a board square is one step, ten in a row`, async () => {
-    const { page } = await openGame(browser, site, device.viewport);
+    const { page } = await openGame(shared.browser, shared.site, device.viewport);
     const steps = await stepsPerPress(page, device.press(page), 10);
     assert.deepEqual(steps, Array(10).fill(1));
     await page.close();
   });
 
   test(`by ${device.name}: a held press walks to its square, one step a turn, and stays there`, async () => {
-    const { page } = await openGame(browser, site, device.viewport);
+    const { page } = await openGame(shared.browser, shared.site, device.viewport);
     const { pixels: start, found: choice } = await teleportUntil(page, (pixels) => fleeingClick(pixels, 4));
     const from = playerSquare(start);
     const centre = squareCentre(choice.target);
@@ -73,7 +61,7 @@ for (const device of devices) {
   });
 
   test(`by ${device.name}: the pad steps once, the player's square stays, a button opens its card`, async () => {
-    const { page } = await openGame(browser, site, device.viewport);
+    const { page } = await openGame(shared.browser, shared.site, device.viewport);
     const press = device.press(page);
     const pressAt = async (x, y) => press(await clientPoint(page, x, y));
 

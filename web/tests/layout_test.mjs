@@ -1,28 +1,16 @@
 // The page's layouts: on a narrow (portrait) screen the picture's parts rearranged from the one
 // frame, each larger than in the whole picture and answering taps; on a landscape phone and
 // on the desktop the whole picture.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { canvasPixels, launchBrowser, screenWidth, serveSite, siteDir } from './harness.mjs';
+import { canvasPixels, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
 import {
   clientPoint, differingLeftOfPanel, fleeingClick, openGame, patienceMs, playerSquare,
   pressForChange, teleportUntil, waitForChangeThenStill, waitForStill,
 } from './board.mjs';
 
-let site;
-let browser;
-let closeBrowser;
-
-before(async () => {
-  site = await serveSite();
-  ({ browser, close: closeBrowser } = await launchBrowser());
-});
-
-after(async () => {
-  await closeBrowser?.();
-  await site?.close();
-});
+const shared = sharedSiteAndBrowser();
 
 const portrait = { width: 390, height: 844, touch: true };
 const landscape = { width: 844, height: 390, touch: true };
@@ -67,7 +55,7 @@ async function waitForPartMatch(page, name) {
 }
 
 test('portrait: the board as wide as the screen, status, buttons and pad below, all larger', async () => {
-  const { page } = await openGame(browser, site, portrait);
+  const { page } = await openGame(shared.browser, shared.site, portrait);
   const parts = await shownParts(page);
   assert.deepEqual(parts.map((part) => part.name).sort(), ['board', 'buttons', 'pad', 'status', 'title']);
   const wholeScale = portrait.width / screenWidth;  // the whole picture at this width
@@ -117,7 +105,7 @@ test('portrait: the board as wide as the screen, status, buttons and pad below, 
 });
 
 test('portrait: a tap on each part answers as a click there would', async () => {
-  const { page } = await openGame(browser, site, portrait);
+  const { page } = await openGame(shared.browser, shared.site, portrait);
   const tapAt = async (x, y) => {
     const point = await clientPoint(page, x, y);
     assert.ok(point, `(${x}, ${y}) is shown`);
@@ -156,7 +144,7 @@ test('a landscape phone shows the whole picture filling the height; a desktop th
     { viewport: { width: 1280, height: 960 }, size: [1280, 960] },
   ];
   for (const { viewport, size, screenshot } of cases) {
-    const { page } = await openGame(browser, site, viewport);
+    const { page } = await openGame(shared.browser, shared.site, viewport);
     const shown = await page.evaluate(() => {
       const rect = document.getElementById('canvas').getBoundingClientRect();
       return { size: [rect.width, rect.height], parts: !document.getElementById('parts').hidden };
@@ -168,7 +156,7 @@ test('a landscape phone shows the whole picture filling the height; a desktop th
 });
 
 test('turning the phone changes the layout, and the parts follow the frame', async () => {
-  const { page } = await openGame(browser, site, landscape);
+  const { page } = await openGame(shared.browser, shared.site, landscape);
   await page.setViewport({ width: portrait.width, height: portrait.height, hasTouch: true, isMobile: true });
   await page.waitForFunction(() => !document.getElementById('parts').hidden, { timeout: 60000 });
   const before = await canvasPixels(page);

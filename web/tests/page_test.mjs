@@ -1,10 +1,10 @@
 // The built site in headless chromium, served from 127.0.0.1: the first level's picture, moves
 // by key and keypad, a card, the page's own keys, a scored game entered through the page's
 // text field, and the hall of fame kept across a reload.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { canvasPixels, launchBrowser, screenWidth, serveSite, siteDir } from './harness.mjs';
+import { canvasPixels, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
 import {
   buttonHeld, colour, differingLeftOfPanel, grindleSquares, newPage, openGame, patienceMs,
   playerCaught, playerSquare, pressForChange, referenceMismatches, safeStep, squaresApart,
@@ -12,19 +12,7 @@ import {
   waitUntilPlayable,
 } from './board.mjs';
 
-let site;
-let browser;
-let closeBrowser;
-
-before(async () => {
-  site = await serveSite();
-  ({ browser, close: closeBrowser } = await launchBrowser());
-});
-
-after(async () => {
-  await closeBrowser?.();
-  await site?.close();
-});
+const shared = sharedSiteAndBrowser();
 
 const canvasSize = (page) => page.evaluate(() => {
   const rect = document.getElementById('canvas').getBoundingClientRect();
@@ -32,12 +20,12 @@ const canvasSize = (page) => page.evaluate(() => {
 });
 
 test('the site opens on the first level, exactly as the game draws it, and fetches nothing else', async () => {
-  const { page, foreign, problems } = await newPage(browser);
-  await page.goto(site.url, { waitUntil: 'load' });
+  const { page, foreign, problems } = await newPage(shared.browser);
+  await page.goto(shared.site.url, { waitUntil: 'load' });
   await waitForFirstLevel(page);
   assert.deepEqual(foreign, []);
   assert.deepEqual(problems, []);
-  const fetched = new Set(site.requests);
+  const fetched = new Set(shared.site.requests);
   for (const file of ['/', '/page.js', '/skrandel.js', '/skrandel.wasm']) assert.ok(fetched.has(file), file);
   const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
   assert.equal(focused, 'canvas');
@@ -45,7 +33,7 @@ test('the site opens on the first level, exactly as the game draws it, and fetch
 });
 
 test('cursor keys, the keypad without Num Lock and digits move the player', async () => {
-  const { page } = await openGame(browser, site);
+  const { page } = await openGame(shared.browser, shared.site);
   const moves = [
     { key: 'ArrowLeft', columns: -1, rows: 0 },
     { key: 'Numpad4', columns: -1, rows: 0 },
@@ -76,7 +64,7 @@ test('cursor keys, the keypad without Num Lock and digits move the player', asyn
 
 test('a click on the direction pad moves the player through the page scale', async () => {
   // 1000 x 900 shows the picture at 1.5625x, between whole multiples.
-  const { page } = await openGame(browser, site, { width: 1000, height: 900 });
+  const { page } = await openGame(shared.browser, shared.site, { width: 1000, height: 900 });
   const box = await page.evaluate(() => {
     const rect = document.getElementById('canvas').getBoundingClientRect();
     return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
@@ -95,8 +83,8 @@ test('a click on the direction pad moves the player through the page scale', asy
 });
 
 test('the page picks whole multiples where they fit', async () => {
-  const { page } = await newPage(browser, { width: 1300, height: 1000 });
-  await page.goto(site.url, { waitUntil: 'load' });
+  const { page } = await newPage(shared.browser, { width: 1300, height: 1000 });
+  await page.goto(shared.site.url, { waitUntil: 'load' });
   assert.deepEqual((await canvasSize(page)).map(Math.round), [1300, 975]);  // 2.03x: no whole multiple is that close
   await page.setViewport({ width: 1280, height: 1000 });
   await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().width === 1280,
@@ -106,7 +94,7 @@ test('the page picks whole multiples where they fit', async () => {
 });
 
 test('the About card opens and a key brings the board back', async () => {
-  const { page } = await openGame(browser, site);
+  const { page } = await openGame(shared.browser, shared.site);
   const card = await pressForChange(page, 'KeyA', 'the About card');
   assert.ok(referenceMismatches(card) > 10000, 'the card covers the board');
   const board = await pressForChange(page, 'Space', 'the board back');
@@ -124,7 +112,7 @@ async function bestCard(page) {
 }
 
 test('Exit keeps the hall of fame, Play again reloads and shows the kept copy on the Best card', async () => {
-  const { page } = await openGame(browser, site);
+  const { page } = await openGame(shared.browser, shared.site);
   const before = await bestCard(page);
   // The game drops keys typed while it is busy (here the card's tune may still play): Escape
   // again until the page shows the end.
@@ -176,7 +164,7 @@ const typingField = (page) => page.evaluate(() => {
 });
 
 test('a scored game entered through the text field is on the Best card after a reload', async () => {
-  const { page } = await openGame(browser, site);
+  const { page } = await openGame(shared.browser, shared.site);
   // Quiet: a tune waits for the last one to end, and keeps the game busy while nothing moves.
   await page.keyboard.press('KeyQ');
   const board = await waitForPicture(page, 'Quiet held', (pixels) => buttonHeld(pixels, quietFace));

@@ -1,9 +1,9 @@
 // Seeds, the board of the day and replays in the page: #seed=N gives the same board on any
 // clock, a finished game offers a link that plays it back, and the page keeps the best games
 // of this browser to watch again.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { canvasPixels, launchBrowser, serveSite, sleep, waitForFrame } from './harness.mjs';
+import { canvasPixels, sharedSiteAndBrowser, sleep, waitForFrame } from './harness.mjs';
 import {
   differingPixels, newPage, patienceMs, pressForChange, waitForPicture, waitForStill,
   waitUntilPlayable,
@@ -13,28 +13,16 @@ import {
 const squares = { left: 14, top: 14, right: 482, bottom: 464 };
 const boardsDiffer = (a, b) => differingPixels(a, b, squares);
 
-let site;
-let browser;
-let closeBrowser;
-
-before(async () => {
-  site = await serveSite();
-  ({ browser, close: closeBrowser } = await launchBrowser());
-});
-
-after(async () => {
-  await closeBrowser?.();
-  await site?.close();
-});
+const shared = sharedSiteAndBrowser();
 
 // The first board of the page at that address, on a clock moved by shiftMs from the reference.
 async function firstBoard(address, shiftMs) {
-  const { page, problems } = await newPage(browser);
+  const { page, problems } = await newPage(shared.browser);
   await page.evaluateOnNewDocument((shift) => {
     const now = Date.now;
     Date.now = () => now() + shift;
   }, shiftMs);
-  await page.goto(site.url + address, { waitUntil: 'load' });
+  await page.goto(shared.site.url + address, { waitUntil: 'load' });
   const pixels = await boardWhenStill(page, 'the first board');
   assert.deepEqual(problems, []);
   await page.close();
@@ -55,8 +43,8 @@ test('#seed=N and #daily give the same first board whatever the clock says', asy
 });
 
 test('the Board of the day button, beside the picture, opens today\'s board', async () => {
-  const { page } = await newPage(browser, { width: 1000, height: 600 });
-  await page.goto(site.url, { waitUntil: 'load' });
+  const { page } = await newPage(shared.browser, { width: 1000, height: 600 });
+  await page.goto(shared.site.url, { waitUntil: 'load' });
   await waitUntilPlayable(page);
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#daily')]);
   assert.equal(new URL(page.url()).hash, '#daily');
@@ -73,8 +61,8 @@ async function boardWhenStill(page, what) {
 }
 
 test('a finished game offers its link, which plays it back; the best games stay in the browser', async () => {
-  const { page, problems } = await newPage(browser);
-  await page.goto(site.url + '#seed=4321', { waitUntil: 'load' });
+  const { page, problems } = await newPage(shared.browser);
+  await page.goto(shared.site.url + '#seed=4321', { waitUntil: 'load' });
   const first = await boardWhenStill(page, 'the first board');
   for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
   const last = await canvasPixels(page);
@@ -82,7 +70,7 @@ test('a finished game offers its link, which plays it back; the best games stay 
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
   const link = await page.$eval('#copy-link', (button) => (button.hidden ? '' : button.dataset.link));
-  assert.ok(link.startsWith(site.url + '#replay='), link);
+  assert.ok(link.startsWith(shared.site.url + '#replay='), link);
   const data = link.slice(link.indexOf('#replay=') + 8);
   assert.match(data, /^[A-Za-z0-9_-]+$/);
   const file = Buffer.from(data.replace(/-/g, '+').replace(/_/g, '/'), 'base64');
@@ -116,8 +104,8 @@ test('a finished game offers its link, which plays it back; the best games stay 
 });
 
 test('a damaged replay in the address ends at once with the page\'s own end', async () => {
-  const { page, problems } = await newPage(browser);
-  await page.goto(site.url + '#replay=U0tSUgE', { waitUntil: 'load' });
+  const { page, problems } = await newPage(shared.browser);
+  await page.goto(shared.site.url + '#replay=U0tSUgE', { waitUntil: 'load' });
   await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
   assert.deepEqual(problems, []);
   await page.close();
