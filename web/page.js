@@ -295,33 +295,53 @@
 
   // --- typing without a keyboard: a text field while the game reads a line -------------------
   // What the field gets goes to the game as keys: text (also what an input method composed),
-  // Backspace and Enter. The field keeps one character, so that Backspace has one to take.
+  // Backspace and Enter. The field keeps one character, so that Backspace has one to take; the
+  // game's own cursor is where the player looks, so the field's caret is kept at its end.
   var typingRest = ' ';
+  var composing = false;
 
   function queueTyped(entry) {
     Module.skrandelTyped.push(entry);
     if (Module.skrandelWake) Module.skrandelWake();
   }
 
-  function resetTyping() {
-    typing.value = typingRest;
-    typing.setSelectionRange(typingRest.length, typingRest.length);
+  function caretToEnd() {
+    var end = typing.value.length;
+    if (typing.selectionStart !== end || typing.selectionEnd !== end) typing.setSelectionRange(end, end);
   }
 
+  function resetTyping() {
+    typing.value = typingRest;
+    caretToEnd();
+  }
+
+  function keepCaretAtEnd() {
+    if (!composing && document.activeElement === typing) caretToEnd();
+  }
+
+  // The field against the kept character, from both ends: text put anywhere in it (also over
+  // the kept character) is typed text; the kept character taken alone is a Backspace.
   function takeTyping() {
     var value = typing.value;
-    if (value.indexOf(typingRest) === 0) {
-      if (value.length > typingRest.length) queueTyped(value.slice(typingRest.length));
-    } else {
-      var removed = typingRest.length - value.length;
-      for (var i = 0; i < Math.max(removed, 1); ++i) queueTyped('\b');
-      if (value.length > 0 && removed <= 0) queueTyped(value);
+    var head = 0;
+    while (head < value.length && head < typingRest.length && value[head] === typingRest[head]) ++head;
+    var tail = 0;
+    while (tail < value.length - head && tail < typingRest.length - head &&
+           value[value.length - 1 - tail] === typingRest[typingRest.length - 1 - tail]) {
+      ++tail;
+    }
+    var inserted = value.slice(head, value.length - tail);
+    var removed = typingRest.length - head - tail;
+    if (inserted.length > 0) {
+      queueTyped(inserted);
+    } else if (removed > 0) {
+      queueTyped('\b');
     }
     resetTyping();
   }
 
   function onTypingInput(event) {
-    if (event.isComposing) return;  // the text comes whole once composed
+    if (event.isComposing || composing) return;  // the text comes whole once composed
     takeTyping();
   }
 
@@ -335,6 +355,7 @@
       return;
     }
     event.stopPropagation();
+    if (event.type === 'keydown') keepCaretAtEnd();  // before the key edits the field
     if (event.type === 'keydown' && event.key === 'Enter' && !event.isComposing) {
       event.preventDefault();
       queueTyped('\r');
@@ -349,6 +370,7 @@
     typing.hidden = !open;
     typingHint.hidden = !open || !touchSeen;
     if (open) {
+      composing = false;
       resetTyping();
       typing.focus({ preventScroll: true });
     } else {
@@ -359,7 +381,12 @@
 
   function watchTyping() {
     typing.addEventListener('input', onTypingInput);
-    typing.addEventListener('compositionend', takeTyping);
+    typing.addEventListener('compositionstart', function () { composing = true; });
+    typing.addEventListener('compositionend', function () {
+      composing = false;
+      takeTyping();
+    });
+    document.addEventListener('selectionchange', keepCaretAtEnd);
     typing.addEventListener('keydown', onTypingKey);
     typing.addEventListener('keypress', onTypingKey);
     typing.addEventListener('keyup', onTypingKey);

@@ -138,6 +138,69 @@ test('Exit keeps the hall of fame, Play again reloads and shows the kept copy on
   await page.close();
 });
 
+// --- the text field: what reaches the game's line editor ------------------------------------
+
+// The field open as the line editor opens it, with what it hands the game recorded instead of
+// carried out (the game is not reading a line here).
+async function openRecordedField(page) {
+  await page.evaluate(() => {
+    window.handedToGame = [];
+    Module.skrandelTyped = { length: 0, push: (entry) => window.handedToGame.push(entry), shift() {} };
+    Module.skrandelTextEntry(true);
+  });
+}
+
+async function closeRecordedField(page) {
+  const handed = await page.evaluate(() => {
+    Module.skrandelTextEntry(false);
+    Module.skrandelTyped = [];
+    return window.handedToGame;
+  });
+  return handed;
+}
+
+// What a phone's input method sends: a key without a name, and the editing it stands for.
+async function inputMethodKey(session, command) {
+  const key = { key: 'Unidentified', windowsVirtualKeyCode: 229 };
+  await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key, commands: [command] });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+}
+
+test('the text field hands the game what was typed, wherever the caret was put', async () => {
+  const { page } = await openGame(shared.browser, shared.site);
+  const session = await page.createCDPSession();
+  const methodKey = (command) => inputMethodKey(session, command);
+  const caretToStart = () => methodKey('MoveToBeginningOfLine');
+  const selectAll = () => methodKey('SelectAll');
+  const methodDelete = () => methodKey('DeleteBackward');
+  const insert = (text) => () => session.send('Input.insertText', { text });
+  const compose = (text) => async () => {
+    await session.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+    await session.send('Input.insertText', { text });
+  };
+  const press = (key) => () => page.keyboard.press(key);
+  const cases = [
+    { what: 'typed', actions: [insert('a'), press('KeyZ')], handed: ['a', 'z'] },
+    { what: 'typed with the caret put at the start', actions: [caretToStart, insert('b')], handed: ['b'] },
+    { what: 'typed over everything selected', actions: [selectAll, insert('c')], handed: ['c'] },
+    { what: 'composed with the caret put at the start', actions: [caretToStart, compose('Wo')], handed: ['Wo'] },
+    { what: 'Backspace with the caret put at the start', actions: [caretToStart, press('Backspace')], handed: ['\b'] },
+    { what: 'an input method\'s delete at the start', actions: [caretToStart, methodDelete], handed: ['\b'] },
+    { what: 'Backspace over everything selected', actions: [selectAll, press('Backspace')], handed: ['\b'] },
+    { what: 'a delete forward at the start', actions: [caretToStart, () => methodKey('DeleteForward')], handed: [] },
+    { what: 'composed, deleted, typed, Enter', actions: [compose('W'), methodDelete, insert('e'), press('Enter')],
+      handed: ['W', '\b', 'e', '\r'] },
+  ];
+  const results = [];
+  for (const { what, actions } of cases) {
+    await openRecordedField(page);
+    for (const action of actions) await action();
+    results.push({ what, handed: await closeRecordedField(page) });
+  }
+  assert.deepEqual(results, cases.map(({ what, handed }) => ({ what, handed })));
+  await page.close();
+});
+
 // --- a scored game, played and entered in the page -----------------------------------------
 // Every step waits on something the page shows: the game drops keys that come while it is
 // still busy with the last one (and those of its start-up), so a fixed pause is never enough.
@@ -198,11 +261,13 @@ test('a scored game entered through the text field is on the Best card after a r
   await page.waitForFunction(() => document.activeElement === document.getElementById('typing'),
     { timeout: patienceMs });
   await page.keyboard.press('Escape');  // empties the proposed name
-  // Typed as a phone types: text composed by an input method, plain text, a Backspace.
+  // Typed as a phone types: text composed by an input method, plain text, the caret moved, a
+  // Backspace.
   const session = await page.createCDPSession();
   await session.send('Input.imeSetComposition', { text: 'W', selectionStart: 1, selectionEnd: 1 });
   await session.send('Input.insertText', { text: 'W' });
   await page.keyboard.sendCharacter('e');
+  await inputMethodKey(session, 'MoveToBeginningOfLine');  // the field's caret is not the game's
   await page.keyboard.sendCharacter('x');
   await page.keyboard.press('Backspace');
   await page.keyboard.sendCharacter('b');
