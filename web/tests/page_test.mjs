@@ -29,6 +29,10 @@ test('the site opens on the first level, exactly as the game draws it, and fetch
   for (const file of ['/', '/page.js', '/skrandel.js', '/skrandel.wasm']) assert.ok(fetched.has(file), file);
   const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
   assert.equal(focused, 'canvas');
+  // What the page hides takes no room and no click, over the picture least of all.
+  const hiddenShown = await page.evaluate(() => [...document.querySelectorAll('[hidden]')]
+    .filter((element) => element.getClientRects().length > 0).map((element) => element.id));
+  assert.deepEqual(hiddenShown, []);
   await page.close();
 });
 
