@@ -305,6 +305,16 @@
     if (Module.skrandelWake) Module.skrandelWake();
   }
 
+  // The game takes at most 63 bytes of UTF-8 an entry: as many characters always fit.
+  var charactersPerEntry = 15;
+
+  function queueText(text) {
+    var characters = Array.from(text);
+    for (var i = 0; i < characters.length; i += charactersPerEntry) {
+      queueTyped(characters.slice(i, i + charactersPerEntry).join(''));
+    }
+  }
+
   function caretToEnd() {
     var end = typing.value.length;
     if (typing.selectionStart !== end || typing.selectionEnd !== end) typing.setSelectionRange(end, end);
@@ -333,7 +343,7 @@
     var inserted = value.slice(head, value.length - tail);
     var removed = typingRest.length - head - tail;
     if (inserted.length > 0) {
-      queueTyped(inserted);
+      queueText(inserted);
     } else if (removed > 0) {
       queueTyped('\b');
     }

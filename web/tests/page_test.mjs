@@ -202,6 +202,14 @@ test('the text field hands the game what was typed, wherever the caret was put',
     results.push({ what, handed: await closeRecordedField(page) });
   }
   assert.deepEqual(results, cases.map(({ what, handed }) => ({ what, handed })));
+
+  // A paste longer than one entry of the game's takes: all of it, in order.
+  const pasted = '\u2550\u2551'.repeat(15);  // three bytes each
+  await openRecordedField(page);
+  await insert(pasted)();
+  const entries = await closeRecordedField(page);
+  assert.equal(entries.join(''), pasted);
+  assert.ok(entries.every((entry) => Buffer.byteLength(entry) < 64), 'each entry fits the game\'s');
   await page.close();
 });
 
