@@ -40,3 +40,18 @@ done
 median_us=$(sort -n "$sizes" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 echo "--check-replay of $longest ($longest_turns turns): $((median_us / 1000)).$(printf %03d $((median_us % 1000))) ms"
 bench_result "--check-replay of the longest recorded game ($longest, $longest_turns turns; the whole run, median of $runs)" "$((median_us / 1000)).$(printf %03d $((median_us % 1000))) ms" "-"
+
+# What one turn's checkpoint of the replay file costs early in a game and far into one
+# (bench_replay_checkpoint, Google Benchmark; wall time, median of 5).
+checkpoint=$build/bench/bench_replay_checkpoint
+[ -x "$checkpoint" ] || bench_fail "no $checkpoint (needs libbenchmark-dev and SKRANDEL_BENCH=ON)"
+results=$("$checkpoint" --benchmark_filter='BM_CheckpointAfterTurns/(100|100000)/' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null) || bench_fail "bench_replay_checkpoint failed"
+line=$(echo "$results" | awk -F, '
+  $1 ~ /_median"$/ { us = $5 == "ns" ? $3 / 1000 : $5 == "ms" ? $3 * 1000 : $3
+                     if ($1 ~ /\/100\//) early = us; else late = us }
+  END { if (early == "" || late == "") exit 1; printf "%.1f us after 100 turns, %.1f us after 100,000", early, late }') ||
+  bench_fail "bench_replay_checkpoint gave no result: $results"
+echo "a turn's checkpoint of the replay file: $line"
+bench_result "A turn's checkpoint of the replay file (its new bytes and trailer written)" "$line" "the same however long the game"
