@@ -75,7 +75,8 @@ std::string length_text(size_t length) {
 
 RecordResult create_empty(const std::string& path, RecordFile& file) {
   const std::vector<uint8_t> zeros(static_cast<size_t>(hof_file_bytes), 0);
-  return record_create(path, zeros.data(), zeros.size(), file);
+  // Whoever may write in the folder may write the table: a folder shared by a group is.
+  return record_create(path, zeros.data(), zeros.size(), file, RecordSharing::folder);
 }
 
 // Opens the file at path, making it when there is none and moving a file of the wrong length
@@ -165,6 +166,11 @@ int write_section(int16_t section) {
     // Replaced or removed while the game ran: the record goes where the name now leads.
     record_close(state.file);
     if (open_checked(state.path, state.file) != 0) return 1;
+    if (state.file.read_only) {
+      report(state.path,
+             record_read_only_reason(state.file, state.path) + "; the record was not saved");
+      return 1;
+    }
   }
   HallOfFame on_disk{};
   HallOfFame merged = hof;
@@ -231,6 +237,11 @@ void hof_open(const char* folder, const char* file_name) {
   } else {
     code = open_checked(state.path, state.file);
     if (code == 0) record_unlock(state.file);
+    if (code == 0 && state.file.read_only) {
+      // Still read and shown; said here once, not at every game.
+      report(state.path, record_read_only_reason(state.file, state.path) + "; games are not kept");
+      code = 1;
+    }
   }
   ring_bell(code);
 }
@@ -279,7 +290,7 @@ void hof_write(int16_t section) {
     code = 1;
   } else if (!valid_section(section)) {
     code = 3;
-  } else {
+  } else if (!state.file.read_only) {
     code = write_section(section);
   }
   ring_bell(code);

@@ -34,11 +34,11 @@ bool usable_folder(const std::string& folder, std::string& reason) {
     reason = "not a folder";
     return false;
   }
-  if (!fs::create_directory(folder, error)) {
-    reason = error ? error.message() : "cannot be made";
-    return false;
-  }
-  return true;
+  // Shared as the hall of fame's folder is, so that every player's games are kept; each
+  // replay stays its own player's to write.
+  const RecordResult made = record_make_folder(folder);
+  if (!made.ok()) reason = made.reason;
+  return made.ok();
 }
 
 bool is_finished_replay(const fs::directory_entry& entry) {

@@ -27,16 +27,31 @@ struct RecordResult {
 // An open file; the handle means nothing outside record_file.cpp.
 struct RecordFile {
   intptr_t handle = -1;
+  bool read_only = false;  // this account may read the file but not write it
   bool is_open() const { return handle != -1; }
 };
 
-// Opens an existing file for reading and writing. Accepts a regular file only, as the opened
-// handle says, so nothing can be swapped in between a check and the open.
+// Opens an existing file for reading and writing, or for reading alone (read_only) when this
+// account may not write it. Accepts a regular file only, as the opened handle says, so nothing
+// can be swapped in between a check and the open. A file this account may not open tells in
+// its reason what would mend that, where that can be told.
 RecordResult record_open(const std::string& path, RecordFile& file);
+// Why a read_only file cannot be written, and what would mend that: for a person to read.
+std::string record_read_only_reason(const RecordFile& file, const std::string& path);
+
+enum class RecordSharing {
+  owner,   // made as any new file of this account's is (its umask decides)
+  folder,  // writable by whoever may write in the folder it is made in: the group of a
+           // group-writable or setgid folder, everyone in a world-writable one
+};
 // Makes a new file that holds exactly these bytes from the moment its name appears. Fails with
 // taken when the name exists; a full disk fails here, and nothing is left behind.
 RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t count,
-                           RecordFile& file);
+                           RecordFile& file, RecordSharing sharing = RecordSharing::owner);
+// Makes a folder that, like a file made with RecordSharing::folder, is shared as the folder it
+// is made in is (a world-writable one gets the sticky bit too). A folder already there is kept
+// as it is; anything else by that name fails (not_a_file, link).
+RecordResult record_make_folder(const std::string& path);
 void record_close(RecordFile& file);
 
 // An exclusive lock between processes, tried for a short bounded time (record_lock_budget_ms).

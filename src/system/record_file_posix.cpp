@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "system/private/file_access.h"
 #include "system/private/record_move.h"
 #include "system/record_file.h"
 
@@ -40,6 +41,15 @@ RecordResult from_errno(int error) {
       return failure(RecordError::system, std::strerror(error));
   }
 }
+
+// A refusal for want of permission tells what keeps this account out, where it can.
+RecordResult from_errno_at(int error, const std::string& path) {
+  RecordResult result = from_errno(error);
+  if (error == EACCES) result.reason += denied_advice(path);
+  return result;
+}
+
+bool may_not_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 const char* kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder, not a file";
@@ -79,8 +89,15 @@ bool write_whole(int fd, const uint8_t* bytes, size_t count) {
 RecordResult record_open(const std::string& path, RecordFile& file) {
   record_close(file);
   // O_NONBLOCK: a FIFO must not hold the open until a writer comes.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return from_errno(errno);
+  constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), O_RDWR | how);
+  bool read_only = false;
+  if (fd < 0 && may_not_write(errno)) {
+    // Another account's file is still worth showing.
+    fd = ::open(path.c_str(), O_RDONLY | how);
+    read_only = fd >= 0;
+  }
+  if (fd < 0) return from_errno_at(errno, path);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
@@ -93,22 +110,28 @@ RecordResult record_open(const std::string& path, RecordFile& file) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file.handle = fd;
+  file.read_only = read_only;
   return {};
+}
+
+std::string record_read_only_reason(const RecordFile& file, const std::string& path) {
+  return read_only_text(fd_of(file), path);
 }
 
 // The bytes go into a private name first and the finished file is moved into place, so no
 // other copy ever sees it empty or half written.
 RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t count,
-                           RecordFile& file) {
+                           RecordFile& file, RecordSharing sharing) {
   record_close(file);
   std::string draft;
   int fd = -1;
   for (int n = 0; n < max_aside_names && fd < 0; ++n) {
     draft = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(n);
     fd = ::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, new_file_mode);
-    if (fd < 0 && errno != EEXIST) return from_errno(errno);
+    if (fd < 0 && errno != EEXIST) return from_errno_at(errno, path);
   }
   if (fd < 0) return from_errno(EEXIST);
+  if (sharing == RecordSharing::folder) share_as_folder(fd, draft, false);
   RecordResult result;
   if (!write_whole(fd, bytes, count) || ::fsync(fd) != 0) {
     result =
@@ -125,9 +148,27 @@ RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t
   return {};
 }
 
+RecordResult record_make_folder(const std::string& path) {
+  if (::mkdir(path.c_str(), S_IRWXU | S_IRWXG | S_IRWXO) != 0) {
+    const int error = errno;
+    struct stat info {};
+    if (error != EEXIST || ::lstat(path.c_str(), &info) != 0) return from_errno_at(error, path);
+    if (S_ISLNK(info.st_mode)) return from_errno(ELOOP);
+    if (!S_ISDIR(info.st_mode)) return failure(RecordError::not_a_file, "not a folder");
+    return {};
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    share_as_folder(fd, path, true);
+    ::close(fd);
+  }
+  return {};
+}
+
 void record_close(RecordFile& file) {
   if (file.is_open()) ::close(fd_of(file));
   file.handle = -1;
+  file.read_only = false;
 }
 
 RecordResult record_lock(const RecordFile& file) {

@@ -188,7 +188,8 @@ const StartCase start_cases[] = {
                   ? std::string()
                   : std::string("this system cannot make a file unwritable for this user");
      },
-     1, 1, 1, true, After::Unchanged},
+     // Shown all the same; said once, at the open.
+     1, 0, 0, false, After::Unchanged, "skran.hof", nullptr, "; games are not kept"},
     {"DirectoryInTheWay",
      [](const TempDir& d) {
        std::filesystem::create_directory(d.file("skran.hof"));

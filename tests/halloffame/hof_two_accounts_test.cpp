@@ -1,0 +1,186 @@
+// Two accounts on one hall of fame: both keep their games in a folder they share, and one that
+// may only read the other's file still sees its table and is told once why its games are not
+// kept. The test acts as two accounts by numeric ids in forked children, so it needs root.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "halloffame/ranking.h"
+#include "hof_test_util.h"
+#include "hosts/headless/host_headless.h"
+
+namespace {
+
+// Ids no account on a test machine is likely to have; none needs to exist.
+constexpr gid_t players_gid = 61000;
+constexpr uid_t first_uid = 61001;
+constexpr uid_t second_uid = 61002;
+
+struct Account {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;
+};
+
+struct Outcome {
+  int status = -1;
+  std::string printed;  // stdout and stderr together: the bells and the lines
+};
+
+// Runs one game's worth of the hall of fame as the account, with the usual umask of a login:
+// opened, read, one game of the score put in under the name, written, closed. What the table
+// held after the read is printed as "saw <games> <first name>".
+Outcome play_as(const Account& account, const std::string& folder, const char* name, int score) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
+        ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0) {
+      _exit(3);
+    }
+    ::umask(022);
+    hof_open(folder.c_str(), "skran.hof");
+    hof_read(0);
+    std::printf("saw %d %s\n", hof.games_played, hof.entries[0].name);
+    std::fflush(stdout);
+    std::snprintf(hof.last_name, sizeof hof.last_name, "%s", name);
+    hof_insert(1, score);
+    hof_write(0);
+    hof_close();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  ::close(out[1]);
+  Outcome outcome;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    outcome.printed.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(out[0]);
+  if (child > 0) ::waitpid(child, &outcome.status, 0);
+  return outcome;
+}
+
+HallOfFame stored(const std::string& path) {
+  const Bytes bytes = read_file(path);
+  HallOfFame record{};
+  if (bytes.size() >= static_cast<size_t>(hof_section_bytes)) {
+    hof_decode_section(bytes.data(), record);
+  }
+  return record;
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class TwoAccounts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) {
+      GTEST_SKIP() << "acting as two accounts takes root (setuid to numeric ids in a child); "
+                      "run the tests as root to check a folder that two accounts share";
+    }
+    headless_reset();
+    ASSERT_FALSE(dir.path().empty());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  }
+  // The folder the two accounts share, made as its owner would make it.
+  std::string make_folder(uid_t owner, gid_t group, mode_t mode) {
+    const std::string folder = dir.file("shared");
+    EXPECT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(::chown(folder.c_str(), owner, group), 0);
+    EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
+    return folder;
+  }
+  TempDir dir;
+};
+
+struct SharedCase {
+  const char* name;
+  mode_t folder_mode;  // the folder belongs to root
+  gid_t folder_gid;
+  bool players_group;  // both accounts are in the players' group
+  mode_t file_mode;    // what the first account's game made, under umask 022
+  gid_t file_gid;
+};
+
+const SharedCase shared_cases[] = {
+    {"SetgidGroupFolder", 02775, players_gid, true, 0664, players_gid},
+    // Without setgid the file takes the folder's group all the same.
+    {"GroupWritableFolder", 0775, players_gid, true, 0664, players_gid},
+    {"WorldWritableStickyFolder", 01777, 0, false, 0666, first_uid},
+};
+
+class SharedFolder : public TwoAccounts, public ::testing::WithParamInterface<SharedCase> {};
+
+TEST_P(SharedFolder, BothAccountsKeepTheirGames) {
+  const SharedCase& c = GetParam();
+  const std::string folder = make_folder(0, c.folder_gid, c.folder_mode);
+  const auto groups = [&](uid_t uid) {
+    return c.players_group ? std::vector<gid_t>{uid, players_gid} : std::vector<gid_t>{uid};
+  };
+  const Outcome first = play_as({first_uid, first_uid, groups(first_uid)}, folder, "First", 500);
+  const Outcome second =
+      play_as({second_uid, second_uid, groups(second_uid)}, folder, "Second", 700);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(first.printed, "saw 0 Hallorin - Zombrin\n");
+  EXPECT_EQ(second.printed, "saw 1 First\n") << "the second account's game went without a word";
+
+  const std::string path = folder + "/skran.hof";
+  const HallOfFame record = stored(path);
+  EXPECT_EQ(record.games_played, 2);
+  EXPECT_STREQ(record.entries[0].name, "Second");
+  EXPECT_STREQ(record.entries[1].name, "First");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, c.file_mode);
+  EXPECT_EQ(info.st_gid, c.file_gid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SharedFolder, ::testing::ValuesIn(shared_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The first player's own folder, not shared: the file is made as any of the account's files
+// are, and the other account, in the same group, may read it but not write it.
+TEST_F(TwoAccounts, AFileTheOtherMayOnlyReadIsShownAndTheFixIsNamedOnce) {
+  const std::string folder = make_folder(first_uid, players_gid, 0755);
+  const Account first{first_uid, players_gid, {players_gid}};
+  const Account second{second_uid, second_uid, {second_uid, players_gid}};
+  ASSERT_EQ(play_as(first, folder, "First", 500).status, 0);
+  const std::string path = folder + "/skran.hof";
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644) << "a private folder's file is made as before";
+  const Bytes before = read_file(path);
+
+  const Outcome second_game = play_as(second, folder, "Second", 700);
+  EXPECT_EQ(second_game.status, 0);
+  const std::string& printed = second_game.printed;
+  EXPECT_NE(printed.find("saw 1 First\n"), std::string::npos) << "the table is shown: " << printed;
+  EXPECT_EQ(count_of(printed, "skrandel: "), 1) << printed;
+  EXPECT_EQ(count_of(printed, "\a"), 1) << printed;
+  EXPECT_NE(printed.find("skrandel: hall of fame " + path + ": it belongs to 61001"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("chmod g+w " + path + "; games are not kept"), std::string::npos)
+      << printed;
+  EXPECT_EQ(read_file(path), before) << "the file is left as it was";
+}
+
+}  // namespace
