@@ -1,11 +1,10 @@
 #include "system/data_dir.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "system/executable_path.h"
+#include "system/regular_file.h"
 
 #ifndef SKRANDEL_DATA_SUBDIR
 #define SKRANDEL_DATA_SUBDIR "share/skrandel"
@@ -15,18 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A regular file only: opening a FIFO by that name to try it would wait for a writer.
-bool readable(const fs::path& file) {
-  std::error_code error;
-  if (!fs::is_regular_file(file, error)) return false;
-  std::FILE* opened = std::fopen(file.string().c_str(), "rb");
-  if (opened) std::fclose(opened);
-  return opened != nullptr;
-}
-
 bool holds_pictures(const fs::path& dir) {
   for (const char* name : {"arrows.pcx", "icons.pcx"}) {
-    if (readable(dir / name)) return true;
+    if (system_regular_file_opens((dir / name).string())) return true;
   }
   return false;
 }

@@ -9,6 +9,7 @@
 
 #include "system/data_dir.h"
 #include "system/diagnostics.h"
+#include "system/private/file_access.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ bool system_make_folder(const std::string& path, std::string* reason) {
   if (::mkdir(path.c_str(), S_IRWXU) == 0) return true;
   const int error = errno;
   if (is_folder(path)) return true;
-  if (reason != nullptr) *reason = error == EEXIST ? "not a folder" : std::strerror(error);
+  if (reason != nullptr) {
+    *reason = error == EEXIST ? "not a folder" : std::strerror(error);
+    if (error == EACCES) *reason += denied_advice(path);
+  }
   return false;
 }
 

@@ -131,19 +131,40 @@ RecordResult record_open(const std::string& path, RecordFile& file) {
   if (wide.empty()) return failure(RecordError::system, "the path is not valid UTF-8");
   HANDLE opened = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool read_only = false;
+  if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    // Another account's file, or one marked read-only, is still worth showing.
+    opened = CreateFileW(wide.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    read_only = opened != INVALID_HANDLE_VALUE;
+    if (!read_only) SetLastError(ERROR_ACCESS_DENIED);
+  }
   if (opened == INVALID_HANDLE_VALUE) return refused_open(wide, GetLastError());
   if (RecordResult regular = check_regular(opened); !regular.ok()) {
     CloseHandle(opened);
     return regular;
   }
   file.handle = reinterpret_cast<intptr_t>(opened);
+  file.read_only = read_only;
   return {};
+}
+
+std::string record_read_only_reason(const RecordFile& file, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(handle_of(file), &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+    return "it is marked read-only; mend it with: attrib -r \"" + path + "\"";
+  }
+  return "this account may only read it; its owner can let others change it (the file's "
+         "Properties, Security: Modify for Users)";
 }
 
 // The bytes go into a private name first and the finished file is moved into place, so no
 // other copy ever sees it empty or half written.
+// No security descriptor is given: the new file takes the folder's inheritable permissions,
+// so a folder shared by several accounts shares its files too, whatever the sharing asked.
 RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t count,
-                           RecordFile& file) {
+                           RecordFile& file, RecordSharing) {
   record_close(file);
   std::string draft;
   HANDLE made = INVALID_HANDLE_VALUE;
@@ -172,9 +193,27 @@ RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t
   return {};
 }
 
+RecordResult record_make_folder(const std::string& path) {
+  const std::wstring wide = wide_path(path);
+  if (wide.empty()) return failure(RecordError::system, "the path is not valid UTF-8");
+  if (CreateDirectoryW(wide.c_str(), nullptr)) return {};
+  const DWORD error = GetLastError();
+  if (error != ERROR_ALREADY_EXISTS) return from_error(error);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return from_error(GetLastError());
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return failure(RecordError::link, "a symbolic link, not a folder");
+  }
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return failure(RecordError::not_a_file, "not a folder");
+  }
+  return {};
+}
+
 void record_close(RecordFile& file) {
   if (file.is_open()) CloseHandle(handle_of(file));  // also gives up the lock
   file.handle = -1;
+  file.read_only = false;
 }
 
 RecordResult record_lock(const RecordFile& file) {

@@ -36,6 +36,13 @@ bool read_capped(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+bool system_regular_file_opens(const std::string& path) {
+  const int fd = open_regular(path.c_str());
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 FileRead system_read_regular_file(const std::string& path, size_t max_bytes,
                                   std::vector<uint8_t>& bytes) {
   bytes.clear();

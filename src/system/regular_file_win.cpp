@@ -25,6 +25,13 @@ HANDLE open_regular(const std::string& path) {
 
 }  // namespace
 
+bool system_regular_file_opens(const std::string& path) {
+  HANDLE file = open_regular(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
 FileRead system_read_regular_file(const std::string& path, size_t max_bytes,
                                   std::vector<uint8_t>& bytes) {
   bytes.clear();

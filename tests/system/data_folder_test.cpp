@@ -1,12 +1,18 @@
 // Where an installed program keeps the player's files, and how it tells itself from a build.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "system/data_dir.h"
 
@@ -109,6 +115,42 @@ TEST_F(DataFolder, NoPlayerFolderOutsideAnInstall) {
   EXPECT_FALSE(system_player_data_dir().has_value());
   EXPECT_FALSE(fs::exists(root_ / "skrandel"));
   unsetenv("XDG_DATA_HOME");
+}
+
+// A picture swapped for a FIFO while the program looks for its pictures: whenever the swap
+// falls between a look at the name and the open, a blocking open would wait for a writer for
+// good. The looks run in a child, which must come to its end.
+TEST_F(DataFolder, APictureSwappedForAFifoNeverHoldsTheStart) {
+  const fs::path picture = root_ / "arrows.pcx";
+  const fs::path fifo = root_ / "swap";
+  touch(picture);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+      while (!done) ::renameat2(AT_FDCWD, picture.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE);
+    });
+    for (int i = 0; i < 20000; ++i) system_is_installed(root_.string());
+    done = true;
+    swapper.join();
+    _exit(0);
+  }
+  // Generous: the looks take well under a second; only a held open takes this long.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  EXPECT_EQ(ended, child) << "an open of the FIFO held the look for the pictures";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,8 @@ struct Outcome {
   std::string printed;  // stdout and stderr together: the bells and the lines
 };
 
-// Runs one game's worth of the hall of fame as the account, with the usual umask of a login:
-// opened, read, one game of the score put in under the name, written, closed. What the table
-// held after the read is printed as "saw <games> <first name>".
-Outcome play_as(const Account& account, const std::string& folder, const char* name, int score) {
+// Runs the step in a child as the account, with the usual umask of a login.
+Outcome as_account(const Account& account, const std::function<void()>& step) {
   int out[2];
   if (::pipe(out) != 0) return {};
   const pid_t child = ::fork();
@@ -47,14 +46,7 @@ Outcome play_as(const Account& account, const std::string& folder, const char* n
       _exit(3);
     }
     ::umask(022);
-    hof_open(folder.c_str(), "skran.hof");
-    hof_read(0);
-    std::printf("saw %d %s\n", hof.games_played, hof.entries[0].name);
-    std::fflush(stdout);
-    std::snprintf(hof.last_name, sizeof hof.last_name, "%s", name);
-    hof_insert(1, score);
-    hof_write(0);
-    hof_close();
+    step();
     std::fflush(stdout);
     _exit(0);
   }
@@ -69,6 +61,22 @@ Outcome play_as(const Account& account, const std::string& folder, const char* n
   ::close(out[0]);
   if (child > 0) ::waitpid(child, &outcome.status, 0);
   return outcome;
+}
+
+// One game's worth of the hall of fame: opened, read, one game of the score put in under the
+// name, written, closed. What the table held after the read is printed as
+// "saw <games> <first name>".
+Outcome play_as(const Account& account, const std::string& folder, const char* name, int score) {
+  return as_account(account, [&] {
+    hof_open(folder.c_str(), "skran.hof");
+    hof_read(0);
+    std::printf("saw %d %s\n", hof.games_played, hof.entries[0].name);
+    std::fflush(stdout);
+    std::snprintf(hof.last_name, sizeof hof.last_name, "%s", name);
+    hof_insert(1, score);
+    hof_write(0);
+    hof_close();
+  });
 }
 
 HallOfFame stored(const std::string& path) {
@@ -181,6 +189,36 @@ TEST_F(TwoAccounts, AFileTheOtherMayOnlyReadIsShownAndTheFixIsNamedOnce) {
   EXPECT_NE(printed.find("chmod g+w " + path + "; games are not kept"), std::string::npos)
       << printed;
   EXPECT_EQ(read_file(path), before) << "the file is left as it was";
+}
+
+// A run under sudo that kept HOME leaves folders of root's in the player's data folder; the
+// player's own runs then say which folder it is and the command that gives it back.
+TEST_F(TwoAccounts, AFolderLeftToRootInTheHomeNamesTheChownThatMendsIt) {
+  // The outermost folder the sudo run made, below the home.
+  const char* const made_by_root[] = {".local/share/skrandel", ".local"};
+  for (const char* made : made_by_root) {
+    const std::string home = dir.file("home" + std::to_string(std::strlen(made)));
+    const std::string folder = home + "/.local/share/skrandel";
+    std::filesystem::create_directories(folder);
+    const std::string root_owned = home + "/" + made;
+    for (std::string at = folder; at.size() > home.size(); at = at.substr(0, at.rfind('/'))) {
+      const bool roots = at.size() >= root_owned.size();
+      ASSERT_EQ(::chown(at.c_str(), roots ? 0 : first_uid, roots ? 0 : first_uid), 0);
+      ASSERT_EQ(::chmod(at.c_str(), 0700), 0);
+    }
+    ASSERT_EQ(::chown(home.c_str(), first_uid, first_uid), 0);
+    write_file(folder + "/skran.hof", Bytes(hof_file_bytes, 0));
+
+    const Outcome run = as_account({first_uid, first_uid, {first_uid}}, [&] {
+      ::setenv("HOME", home.c_str(), 1);
+      hof_open(folder.c_str(), "skran.hof");
+    });
+    EXPECT_EQ(run.printed,
+              "skrandel: hall of fame " + folder + "/skran.hof: Permission denied: " + root_owned +
+                  " belongs to root; mend it with: sudo chown -R 61001: " + root_owned +
+                  "; games are not kept\n\a")
+        << made;
+  }
 }
 
 }  // namespace
