@@ -26,8 +26,9 @@ list(TRANSFORM skrandel_windows_left_out PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 #  realwindow: an X11 client and xdotool drive the Linux program; the Windows program has its
 #    own real-window test in windows/.
 #  program/install: the installed Linux layout and its Debian package.
+#  program/shared: two POSIX accounts through setpriv and the README's shell commands.
 #  rooms: reads the sources only; the Linux workflow runs it.
-set(skrandel_windows_left_out_dirs realwindow program/install rooms)
+set(skrandel_windows_left_out_dirs realwindow program/install program/shared rooms)
 
 # mkdtemp and setenv for the tests' set-up, ahead of every test source.
 set(skrandel_windows_test_options -include ${CMAKE_CURRENT_LIST_DIR}/posix_shims.h)
