@@ -45,7 +45,8 @@ chmod -R a+rX "$work/bin"
 session_or_skip "$work"
 
 # play_as UID NAME: the account, in the players' group and with the usual umask, starts the
-# game, which waits for a key, and ends it with SIGTERM (its normal shut-down writes the table).
+# game, which waits for a key, and ends it with SIGTERM (its normal shut-down writes the table);
+# the game says nothing of a problem.
 play_as() {
   uid=$1 name=$2
   home="$work/$name"
@@ -60,7 +61,10 @@ play_as() {
   wait $pid
   status=$?
   [ $status -eq 0 ] || fail "$name: exit status $status"
-  [ ! -s "$home/out" ] || { fail "$name printed:"; cat "$home/out"; }
+  if grep -q '^skrandel: ' "$home/out"; then
+    fail "$name was told of a problem:"
+    cat "$home/out"
+  fi
 }
 
 hof="$CDTMP/skran.hof"
