@@ -130,7 +130,14 @@ void end_game() {
   if (game.mode == Mode::Quit) return;
   if (game.score != 0) {
     const int place = hof_insert(game.level, game.score);
-    if (place != 0) open_card(Card::Best, place);
+    const HofEntry entered = place != 0 ? hof.entries[place - 1] : HofEntry{};
+    // Saved as it ends, place or none, under the name offered: a kill later, even while the
+    // name is typed, loses nothing. The name typed is saved over it.
+    hof_write(static_cast<int16_t>(game.hof_section));
+    if (place != 0) {
+      const int place_now = hof_place_of(entered);
+      if (place_now != 0) open_card(Card::Best, place_now);
+    }
   }
   kit_set_fill(solid_fill, colour::black, Backing::opaque);
   kit_rect(side_panel.x1 + 3, side_panel.y1 + 26, side_panel.x2 - 3, side_panel.y1 + 48,

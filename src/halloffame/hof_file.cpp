@@ -1,5 +1,6 @@
 #include "halloffame/hof_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,15 @@ struct HofFileState {
   // changes from other copies' by it. Without a read, the whole record counts as this copy's.
   HallOfFame base{};
   bool have_base = false;
+  // The open failed for a reason that passes (a lock held, a stalled or full disk): the next
+  // save opens again. A file that is not the game's is refused for the run instead, said once.
+  bool open_again = false;
+  bool refused = false;
+  // A save that failed after its bytes went out: the file may hold them, part of them, or not.
+  // The next save looks at what it holds before merging, so no game is counted twice.
+  bool unsure = false;
+  HallOfFame before_unsure{};                     // what the file held before that save
+  uint8_t if_not_landed[hof_section_bytes] = {};  // and with the part that surely went out
 };
 HofFileState state;
 
@@ -73,6 +83,16 @@ std::string length_text(size_t length) {
   return std::to_string(length) + " bytes instead of " + right;
 }
 
+// A link, a FIFO or device, or a file this user may not write is no passing trouble.
+bool lasting(const RecordResult& result) {
+  return result.error == RecordError::link || result.error == RecordError::not_a_file ||
+         result.error == RecordError::denied;
+}
+
+const char* consequence(bool lasting) {
+  return lasting ? "; games are not kept" : "; tried again at the next save";
+}
+
 RecordResult create_empty(const std::string& path, RecordFile& file) {
   const std::vector<uint8_t> zeros(static_cast<size_t>(hof_file_bytes), 0);
   // Whoever may write in the folder may write the table: a folder shared by a group is.
@@ -81,9 +101,15 @@ RecordResult create_empty(const std::string& path, RecordFile& file) {
 
 // Opens the file at path, making it when there is none and moving a file of the wrong length
 // aside (never deleting it). On success the file is open and locked and the code is 0; else
-// nothing is open and the code names the failing step: 1 the open (or the lock), 2 the move
-// aside, 3 making the new file, 4 writing its bytes.
-int open_checked(const std::string& path, RecordFile& file) {
+// nothing is open, the code names the failing step (1 the open or the lock, 2 the move aside,
+// 3 making the new file, 4 writing its bytes) and refused tells whether trying again is of use.
+int open_checked(const std::string& path, RecordFile& file, bool& refused) {
+  refused = false;
+  const auto fail = [&](const RecordResult& result, const std::string& what, int code) {
+    refused = lasting(result);
+    report(path, what + consequence(refused));
+    return code;
+  };
   // Another copy may move the file or make a new one at the same moment: look again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     RecordResult result = record_open(path, file);
@@ -91,22 +117,18 @@ int open_checked(const std::string& path, RecordFile& file) {
       result = create_empty(path, file);
       if (result.error == RecordError::taken) continue;
       if (!result.ok()) {
-        report(path, "cannot make it: " + result.reason + "; games are not kept");
-        return result.error == RecordError::unwritten ? 4 : 1;
+        return fail(result, "cannot make it: " + result.reason,
+                    result.error == RecordError::unwritten ? 4 : 1);
       }
       if (record_lock(file).ok()) return 0;
       record_close(file);
       continue;
     }
-    if (!result.ok()) {
-      report(path, result.reason + "; games are not kept");
-      return 1;
-    }
+    if (!result.ok()) return fail(result, result.reason, 1);
     result = record_lock(file);
     if (!result.ok()) {
       record_close(file);
-      report(path, result.reason + "; games are not kept");
-      return 1;
+      return fail(result, result.reason, 1);
     }
     if (!record_still_at(file, path)) {
       record_close(file);  // also lets go of the lock
@@ -122,22 +144,28 @@ int open_checked(const std::string& path, RecordFile& file) {
     const RecordResult moved = record_move_aside(path, aside_suffix, moved_to);
     record_close(file);
     if (!moved.ok()) {
-      report(path,
-             length + ", and it cannot be moved aside: " + moved.reason + "; games are not kept");
-      return 2;
+      return fail(moved, length + ", and it cannot be moved aside: " + moved.reason, 2);
     }
     report(path, length + "; kept as " + moved_to + ", a new table is started");
     result = create_empty(path, file);
     if (result.error == RecordError::taken) continue;
     if (!result.ok()) {
-      report(path, "cannot make a new one: " + result.reason + "; games are not kept");
-      return result.error == RecordError::unwritten ? 4 : 3;
+      return fail(result, "cannot make a new one: " + result.reason,
+                  result.error == RecordError::unwritten ? 4 : 3);
     }
     if (record_lock(file).ok()) return 0;
     record_close(file);
   }
-  report(path, "it keeps changing while it is opened; games are not kept");
-  return 1;
+  return fail(RecordResult{RecordError::system, ""}, "it keeps changing while it is opened", 1);
+}
+
+// Opens state.file again for a save; on success it is locked.
+bool open_again() {
+  bool refused = false;
+  const bool opened = open_checked(state.path, state.file, refused) == 0;
+  state.refused = !opened && refused;
+  state.open_again = !opened && !refused;
+  return opened;
 }
 
 // Reads one section into record; 0, or the bell code of hof_read.
@@ -152,40 +180,76 @@ int read_section(int16_t section, HallOfFame& record) {
   return 0;
 }
 
+// After a save that failed past its write: the file still as it was before (whole, or with
+// the part that went out) means the save did not land; anything else counts as landed, so a
+// game may be lost that way but is never counted twice.
+void settle_unsure_save(HallOfFame& on_disk) {
+  if (!state.unsure) return;
+  state.unsure = false;
+  uint8_t now[hof_section_bytes], before[hof_section_bytes];
+  hof_encode_section(on_disk, now);
+  hof_encode_section(state.before_unsure, before);
+  if (std::memcmp(now, before, sizeof now) == 0 ||
+      std::memcmp(now, state.if_not_landed, sizeof now) == 0) {
+    on_disk = state.before_unsure;
+    state.base = state.before_unsure;
+  }
+}
+
+// The bytes went out and then something failed: from now on this copy counts what it tried
+// to save as saved, and the next save looks at the file to see whether it truly was.
+void remember_unsure_save(const HallOfFame* on_disk, const HallOfFame& merged,
+                          const uint8_t (&bytes)[hof_section_bytes], size_t written) {
+  if (on_disk) {
+    state.unsure = true;
+    state.before_unsure = *on_disk;
+    hof_encode_section(*on_disk, state.if_not_landed);
+    std::memcpy(state.if_not_landed, bytes, std::min(written, sizeof bytes));
+  }
+  hof = merged;
+  state.base = merged;
+  state.have_base = true;
+}
+
 // The section's whole record goes into the file in one write followed by fsync, under the
 // lock: a reader under the lock sees the old section or the new one, never a mix. A new file
 // renamed over the old one would be atomic too, but a copy that holds the old file would then
 // lock and write a file no one reads any more, and section 1 would have to be copied.
 int write_section(int16_t section) {
-  RecordResult result = record_lock(state.file);
-  if (!result.ok()) {
-    report(state.path, result.reason + "; the record was not saved");
+  if (!state.file.is_open()) {
+    if (!open_again()) return 1;
+  } else if (const RecordResult locked = record_lock(state.file); !locked.ok()) {
+    report(state.path, locked.reason + "; the record was not saved");
     return 3;
-  }
-  if (!record_still_at(state.file, state.path)) {
+  } else if (!record_still_at(state.file, state.path)) {
     // Replaced or removed while the game ran: the record goes where the name now leads.
     record_close(state.file);
-    if (open_checked(state.path, state.file) != 0) return 1;
-    if (state.file.read_only) {
-      report(state.path,
-             record_read_only_reason(state.file, state.path) + "; the record was not saved");
-      return 1;
-    }
+    if (!open_again()) return 1;
+  }
+  if (state.file.read_only) {
+    // Opened again and found to be another account's: said once, its lock let go.
+    record_unlock(state.file);
+    report(state.path,
+           record_read_only_reason(state.file, state.path) + "; the record was not saved");
+    return 1;
   }
   HallOfFame on_disk{};
   HallOfFame merged = hof;
-  if (state.have_base && read_section(section, on_disk) == 0) {
+  const bool read = state.have_base && read_section(section, on_disk) == 0;
+  if (read) {
+    settle_unsure_save(on_disk);
     merged = hof_merge(on_disk, state.base, hof);
   }
   uint8_t bytes[hof_section_bytes];
   hof_encode_section(merged, bytes);
   size_t written = 0;
-  result = record_write_at(state.file, static_cast<int64_t>(section) * hof_section_bytes, bytes,
-                           sizeof bytes, written);
+  RecordResult result = record_write_at(
+      state.file, static_cast<int64_t>(section) * hof_section_bytes, bytes, sizeof bytes, written);
   record_unlock(state.file);
   if (result.ok()) result = record_sync(state.file);
   if (!result.ok()) {
     report(state.path, "cannot write the record: " + result.reason);
+    if (written > 0) remember_unsure_save(read ? &on_disk : nullptr, merged, bytes, written);
     return written < static_cast<size_t>(name_bytes) ? 4 : 5;
   }
   hof = merged;
@@ -233,10 +297,14 @@ void hof_open(const char* folder, const char* file_name) {
   int code = 0;
   if (!build_path(folder, file_name, state.path)) {
     report(state.path, "the path is longer than 127 characters; games are not kept");
+    state.refused = true;
     code = 1;
   } else {
-    code = open_checked(state.path, state.file);
+    bool refused = false;
+    code = open_checked(state.path, state.file, refused);
     if (code == 0) record_unlock(state.file);
+    state.refused = code != 0 && refused;
+    state.open_again = code != 0 && !refused;
     if (code == 0 && state.file.read_only) {
       // Still read and shown; said here once, not at every game.
       report(state.path, record_read_only_reason(state.file, state.path) + "; games are not kept");
@@ -285,8 +353,9 @@ void hof_set_defaults(int16_t section) {
 void hof_write(int16_t section) {
   const RecordedCall recorded(__func__, section);
   int code = 0;
-  if (!state.file.is_open()) {
-    report(state.path, "not open; the record was not saved");
+  if (!state.file.is_open() && !state.open_again) {
+    // A refused file said why once, when it was opened.
+    if (!state.refused) report(state.path, "not open; the record was not saved");
     code = 1;
   } else if (!valid_section(section)) {
     code = 3;
@@ -300,4 +369,7 @@ void hof_close() {
   const RecordedCall recorded(__func__);
   record_close(state.file);
   state.have_base = false;
+  state.open_again = false;
+  state.refused = false;
+  state.unsure = false;
 }

@@ -20,19 +20,58 @@ bool same_record(const HallOfFame& a, const HallOfFame& b) {
   return std::memcmp(a_bytes, b_bytes, sizeof a_bytes) == 0;
 }
 
-// The entries of mine that base did not have: this copy's games, in mine's order.
-int own_entries(const HallOfFame& base, const HallOfFame& mine, HofEntry (&own)[table_size]) {
-  bool matched[table_size] = {};
-  int count = 0;
-  for (const HofEntry& entry : mine.entries) {
-    if (entry.score == 0) continue;  // an empty slot is no game
-    bool in_base = false;
-    for (int i = 0; i < table_size && !in_base; ++i) {
-      if (!matched[i] && same_entry(base.entries[i], entry)) in_base = matched[i] = true;
+// An entry of base that mine holds under another name (same score and level): the player
+// named it after it was first written. The file gets the new name; the game is counted once.
+struct Rename {
+  HofEntry was;
+  HofEntry now;
+};
+
+struct OwnChanges {
+  HofEntry added[table_size];  // this copy's games, in mine's order
+  int added_count = 0;
+  Rename renamed[table_size];
+  int renamed_count = 0;
+};
+
+OwnChanges own_changes(const HallOfFame& base, const HallOfFame& mine) {
+  bool base_matched[table_size] = {};
+  bool mine_matched[table_size] = {};
+  for (int m = 0; m < table_size; ++m) {
+    if (mine.entries[m].score == 0) continue;  // an empty slot is no game
+    for (int b = 0; b < table_size && !mine_matched[m]; ++b) {
+      if (!base_matched[b] && same_entry(base.entries[b], mine.entries[m]))
+        base_matched[b] = mine_matched[m] = true;
     }
-    if (!in_base) own[count++] = entry;
   }
-  return count;
+  OwnChanges changes;
+  for (int m = 0; m < table_size; ++m) {
+    const HofEntry& entry = mine.entries[m];
+    if (entry.score == 0 || mine_matched[m]) continue;
+    bool renamed = false;
+    for (int b = 0; b < table_size && !renamed; ++b) {
+      const HofEntry& was = base.entries[b];
+      if (base_matched[b] || was.score != entry.score || was.level != entry.level) continue;
+      base_matched[b] = renamed = true;
+      changes.renamed[changes.renamed_count++] = Rename{was, entry};
+    }
+    if (!renamed) changes.added[changes.added_count++] = entry;
+  }
+  return changes;
+}
+
+// A renamed entry that the file no longer holds was pushed out by better games: it stays out.
+void apply_renames(const OwnChanges& changes, HallOfFame& merged) {
+  bool renamed[table_size] = {};
+  for (int r = 0; r < changes.renamed_count; ++r) {
+    for (int i = 0; i < table_size; ++i) {
+      if (renamed[i] || !same_entry(merged.entries[i], changes.renamed[r].was)) continue;
+      std::memcpy(merged.entries[i].name, changes.renamed[r].now.name,
+                  sizeof merged.entries[i].name);
+      renamed[i] = true;
+      break;
+    }
+  }
 }
 
 // A damaged file may hold any numbers; outside float's range is infinity, never undefined.
@@ -62,14 +101,15 @@ HallOfFame hof_merge(const HallOfFame& on_disk, const HallOfFame& base, const Ha
   std::memcpy(merged.last_name, mine.last_name, sizeof merged.last_name);
   add_own_games(base, mine, merged);
 
-  HofEntry own[table_size];
-  const int own_count = own_entries(base, mine, own);
-  int from_own = 0, from_disk = 0;
+  const OwnChanges own = own_changes(base, mine);
+  HallOfFame from_disk = on_disk;
+  apply_renames(own, from_disk);
+  int from_own = 0, taken_from_disk = 0;
   for (HofEntry& slot : merged.entries) {
-    const bool take_own =
-        from_own < own_count &&
-        (from_disk == table_size || own[from_own].score >= on_disk.entries[from_disk].score);
-    slot = take_own ? own[from_own++] : on_disk.entries[from_disk++];
+    const bool take_own = from_own < own.added_count &&
+                          (taken_from_disk == table_size ||
+                           own.added[from_own].score >= from_disk.entries[taken_from_disk].score);
+    slot = take_own ? own.added[from_own++] : from_disk.entries[taken_from_disk++];
   }
   return merged;
 }

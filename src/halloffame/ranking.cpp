@@ -26,6 +26,16 @@ int hof_insert(int level, int score) {
   return place + 1;
 }
 
+int hof_place_of(const HofEntry& entry) {
+  for (int i = 0; i < 10; ++i) {
+    const HofEntry& at = hof.entries[i];
+    if (at.score == entry.score && at.level == entry.level &&
+        std::strncmp(at.name, entry.name, sizeof at.name) == 0)
+      return i + 1;
+  }
+  return 0;
+}
+
 double hof_average_high_score() {
   // A 64-bit sum: ten large scores must not wrap into a negative mean.
   int64_t sum = 0;

@@ -13,6 +13,7 @@ enum class RecordError {
   link,        // a symbolic link: never followed
   not_a_file,  // a folder, a FIFO, a device...
   busy,        // another process holds the lock
+  denied,      // this user may not write it, or not make it there
   taken,       // the name was made by someone else meanwhile
   unwritten,   // made, but its bytes could not all be written (a full disk): removed again
   system,      // anything else: see the reason

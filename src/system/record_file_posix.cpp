@@ -37,6 +37,10 @@ RecordResult from_errno(int error) {
       return failure(RecordError::not_a_file, "a FIFO or device, not a file");
     case EEXIST:
       return failure(RecordError::taken, "made by another process meanwhile");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return failure(RecordError::denied, std::strerror(error));
     default:
       return failure(RecordError::system, std::strerror(error));
   }

@@ -1,5 +1,5 @@
-// The game as a whole program keeps every recorded game: two copies recording at once, and a
-// copy killed after its game entered the table.
+// The game as a whole program keeps every finished game: two copies recording at once, and a
+// copy killed after a game, with or without a place, or while the name is typed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -130,6 +130,53 @@ TEST(Recording, AKillAfterTheGameEnteredTheTableLosesNothing) {
   EXPECT_EQ(kept.entries[0].score, 500);
   EXPECT_STREQ(kept.entries[0].name, "Zed");
   EXPECT_STREQ(kept.last_name, "Zed");
+}
+
+// A game too low for the table still counts: it is on the file as soon as it ends.
+TEST(Recording, AKillAfterAGameWithoutAPlaceLosesNothing) {
+  const std::string dir = fresh_dir();
+  HallOfFame full{};
+  std::strcpy(full.last_name, "Ann");
+  full.created = 1700000000;
+  full.games_played = 10;
+  full.average_score = 2000.0f;
+  for (int i = 0; i < 10; ++i) full.entries[i] = HofEntry{2500 - 100 * i, 3, "Ann"};
+  std::vector<uint8_t> bytes(hof_file_bytes, 0);
+  hof_encode_section(full, bytes.data());
+  std::ofstream(dir + "/skran.hof", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), hof_file_bytes);
+
+  const pid_t copy = start_copy(dir, [] {
+    headless_call(3000, [] { arrange_capture(900); });
+    headless_key(100, ' ');  // caught
+    headless_key(800, 'x');  // answers the caught player's wait; no card follows
+    headless_call(800, [] { raise(SIGKILL); });
+  });
+  const int status = wait_status(copy);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  const HallOfFame kept = section0_of(dir);
+  EXPECT_EQ(kept.games_played, 11);
+  EXPECT_FLOAT_EQ(kept.average_score, (10 * 2000.0f + 900) / 11);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(kept.entries[i].score, 2500 - 100 * i);
+}
+
+// Killed while its player types a name, the game is kept under the name it was offered.
+TEST(Recording, AKillWhileTheNameIsTypedKeepsTheGameUnderTheOfferedName) {
+  const std::string dir = fresh_dir();
+  const pid_t copy = start_copy(dir, [] {
+    headless_call(3000, [] { arrange_capture(500); });
+    headless_key(100, ' ');
+    headless_key(800, 'x');  // the Best card and its editor
+    headless_key(800, 'Z');
+    headless_call(300, [] { raise(SIGKILL); });
+  });
+  const int status = wait_status(copy);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  const HallOfFame kept = section0_of(dir);
+  EXPECT_EQ(kept.games_played, 1);
+  EXPECT_EQ(kept.entries[0].score, 500);
+  EXPECT_STREQ(kept.entries[0].name, "Hallorin - Zombrin");
+  EXPECT_EQ(kept.entries[1].score, 0);
 }
 
 // The bells go to standard output; a reader that went away must not end the game unsaved.

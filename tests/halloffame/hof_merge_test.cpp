@@ -139,3 +139,34 @@ TEST(HofMerge, NumbersFromADamagedFileStayDefined) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game is saved as it ends and again once its player has named it; another copy may have
+// written in between. The name replaces the one first saved: one entry, one game.
+TEST(HofMerge, ANameGivenAfterTheGameWasSavedRenamesItsEntry) {
+  const HallOfFame before = table({{900, "Ann"}}, 1, 900.0f, "Ann");
+  const HallOfFame saved = played(before, 500, 2);  // saved as "Ann", the name offered
+  HallOfFame named = saved;
+  std::strcpy(named.entries[1].name, "Zed");
+  std::strcpy(named.last_name, "Zed");
+  HallOfFame other = played(saved, 700, 3);
+  std::strcpy(other.entries[1].name, "Bob");
+
+  const HallOfFame merged = hof_merge(other, saved, named);
+  const std::vector<std::string> merged_rows = rows(merged);
+  EXPECT_EQ(std::vector<std::string>(merged_rows.begin(), merged_rows.begin() + 4),
+            (std::vector<std::string>{"900 Ann", "700 Bob", "500 Zed", "0 Hallorin - Zombrin"}));
+  EXPECT_EQ(merged.games_played, 3);
+  EXPECT_STREQ(merged.last_name, "Zed");
+
+  // Pushed out of the table by better games meanwhile, the renamed entry does not come back.
+  std::vector<Game> better;
+  for (int i = 0; i < 10; ++i) better.push_back({5000 - i, "Top"});
+  const HallOfFame full = table(better, 12, 4000.0f);
+  const HallOfFame after_full = hof_merge(full, saved, named);
+  EXPECT_EQ(rows(after_full), rows(full));
+  EXPECT_EQ(after_full.games_played, 12);
+}
+
+}  // namespace
