@@ -48,6 +48,9 @@ RecordResult from_error(DWORD error) {
       return failure(RecordError::taken, "made by another process meanwhile");
     case ERROR_PIPE_BUSY:
       return failure(RecordError::not_a_file, "a pipe, not a file");
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return failure(RecordError::denied, system_text(error));
     default:
       return failure(RecordError::system, system_text(error));
   }

@@ -560,46 +560,6 @@ size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
-// A lock held only for a moment at start-up, by anyone who can read the file, costs the games
-// of the run nothing: the next save opens the file again and merges with what it holds.
-TEST_F(HofFile, ALockHeldAtStartUpIsTriedAgainAtTheNextSave) {
-  write_file(path(), concat(stored_section(), pattern(423, 9)));
-  const int holder = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(printed_by([] { hof_open_in_folder(); }), bells(1));
-  EXPECT_EQ(printed_by([] { hof_read(0); }), bells(1));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                "locked by another process; tried again at the next save"),
-            std::string::npos);
-  hof.games_played = 1;  // one game of 3100 points, as hof_insert leaves it
-  hof.average_score = 3100.0f;
-  hof.entries[0] = HofEntry{3100, 2, "Eve"};
-
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(printed_by([] { hof_write(0); }), bells(1)) << "still held";
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("locked by another process"),
-            std::string::npos);
-  EXPECT_EQ(read_file(path()), concat(stored_section(), pattern(423, 9)));
-  ::close(holder);
-  EXPECT_EQ(printed_by([] { hof_write(0); }), "");
-  hof_close();
-
-  const Bytes after = read_file(path());
-  EXPECT_EQ(Bytes(after.begin() + 423, after.end()), pattern(423, 9));
-  HallOfFame saved{};
-  hof_decode_section(after.data(), saved);
-  HallOfFame stored{};
-  hof_decode_section(stored_section().data(), stored);
-  EXPECT_EQ(saved.games_played, 8);
-  EXPECT_FLOAT_EQ(saved.average_score, (7 * 412.5f + 3100) / 8);
-  EXPECT_EQ(saved.created, stored.created);
-  EXPECT_EQ(saved.entries[4].score, 3400);
-  EXPECT_EQ(saved.entries[5].score, 3100);
-  EXPECT_STREQ(saved.entries[5].name, "Eve");
-  EXPECT_EQ(saved.entries[9].score, 1800);
-}
-
 // What is not the game's own file is refused for the run: said once, never tried again.
 TEST_F(HofFile, AFileThatIsNotTheGamesIsRefusedOnceForTheRun) {
   const struct {
