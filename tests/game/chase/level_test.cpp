@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "chase_fixture.h"
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
@@ -196,6 +200,28 @@ TEST(EndGame, AScoreIsRecordedAndTheBestCardShowsItsPlace) {
   EXPECT_EQ(hof.entries[0].level, 4);
   EXPECT_EQ(best_face_while_open, 5) << "the Best card was open";
   EXPECT_TRUE(status_bar_black());
+}
+
+// The file has the game as soon as it ends, though it made no place: no kill or crash after
+// it can lose it.
+TEST(EndGame, AGameWithoutAPlaceIsOnTheFileAsSoonAsItEnds) {
+  start_program();
+  for (HofEntry& entry : hof.entries) entry.score = 10000;
+  start_game();
+  start_level();
+  game.mode = Mode::GameOver;
+  game.score = 300;
+  end_game();
+
+  std::ifstream in(use_fresh_hof_dir() + "/skran.hof", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(hof_file_bytes));
+  HallOfFame saved{};
+  hof_decode_section(bytes.data(), saved);
+  EXPECT_EQ(saved.games_played, 1);
+  EXPECT_FLOAT_EQ(saved.average_score, 300.0f);
+  EXPECT_EQ(saved.entries[9].score, 10000);
 }
 
 }  // namespace
