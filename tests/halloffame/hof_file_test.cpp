@@ -560,7 +560,8 @@ size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
-// What is not the game's own file is refused for the run: said once, never tried again.
+// What is not the game's own file is refused for the run: said once, never tried again. (A
+// file this account may only read is shown: the two-account tests.)
 TEST_F(HofFile, AFileThatIsNotTheGamesIsRefusedOnceForTheRun) {
   const struct {
     std::string says;
@@ -572,11 +573,6 @@ TEST_F(HofFile, AFileThatIsNotTheGamesIsRefusedOnceForTheRun) {
          return true;
        }},
       {"a FIFO, not a file", [this] { return ::mkfifo(path().c_str(), 0600) == 0; }},
-      {::geteuid() == 0 ? "Operation not permitted" : "Permission denied",
-       [this] {
-         write_file(path(), concat(stored_section(), pattern(423, 9)));
-         return make_unwritable(path());
-       }},
   };
   for (const auto& c : cases) {
     if (!c.arrange()) {

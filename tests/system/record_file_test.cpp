@@ -90,20 +90,6 @@ TEST_F(RecordFileTest, OpensOnlyARegularFileThatIsThere) {
   }
 }
 
-// Another user's file, or one made read-only, is no passing trouble: the game gives it up.
-TEST_F(RecordFileTest, AFileThisUserMayNotWriteIsDenied) {
-  ASSERT_TRUE(record_create(path("r"), awkward_bytes.data(), awkward_bytes.size(), first_).ok());
-  record_close(first_);
-  fs::permissions(path("r"),
-                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  const RecordResult opened = record_open(path("r"), second_);
-  fs::permissions(path("r"), fs::perms::owner_write, fs::perm_options::add);
-  if (opened.ok()) GTEST_SKIP() << "this user writes read-only files (root)";
-  EXPECT_EQ(opened.error, RecordError::denied) << opened.reason;
-  EXPECT_FALSE(second_.is_open());
-}
-
 TEST_F(RecordFileTest, ALinkIsRefusedNotFollowed) {
   ASSERT_TRUE(
       record_create(path("target"), awkward_bytes.data(), awkward_bytes.size(), first_).ok());
