@@ -598,3 +598,29 @@ TEST_F(HofFile, AFileThatIsNotTheGamesIsRefusedOnceForTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replaced while the game ran by a table this account may only read: the save is given up
+// and the lock it took to look is let go, or every other copy's saves would fail for the run.
+TEST_F(HofFile, ATableReplacedByAReadOnlyOneKeepsNoLock) {
+  write_file(path(), concat(stored_section(), pattern(423, 9)));
+  printed_by([] {
+    hof_open_in_folder();
+    hof_read(0);
+  });
+  write_file(dir.file("restored"), concat(stored_section(), pattern(423, 7)));
+  ASSERT_EQ(::rename(dir.file("restored").c_str(), path().c_str()), 0);
+  if (!make_unwritable(path())) GTEST_SKIP() << "cannot make a file unwritable";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(printed_by([] { hof_write(0); }), bells(1));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("; the record was not saved"),
+            std::string::npos);
+  const int other = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock is free for other copies";
+  ::close(other);
+  hof_close();
+}
+
+}  // namespace
