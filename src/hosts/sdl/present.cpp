@@ -29,9 +29,14 @@ void map_colours(const uint8_t (*palette)[3], uint32_t (&colours)[16]) {
   }
 }
 
+void send_rects(const SDL_Rect* rects, int count) {
+  if (!shared_pixels_send(rects, count)) SDL_UpdateWindowSurfaceRects(display.window, rects, count);
+}
+
 // Draws the source rects of shown_picture and sends the window what they cover.
 void send_areas(const std::vector<PictureRect>& areas) {
   SDL_Surface* target = target_surface();
+  shared_pixels_before_drawing();
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   std::vector<SDL_Rect> drawn;
   drawn.reserve(areas.size());
@@ -48,9 +53,7 @@ void send_areas(const std::vector<PictureRect>& areas) {
       SDL_BlitSurface(display.staging, &rect, display.surface, &to);
     }
   }
-  if (!drawn.empty()) {
-    SDL_UpdateWindowSurfaceRects(display.window, drawn.data(), static_cast<int>(drawn.size()));
-  }
+  if (!drawn.empty()) send_rects(drawn.data(), static_cast<int>(drawn.size()));
   timing_note("present", 0);
 }
 
@@ -59,7 +62,8 @@ void send_areas(const std::vector<PictureRect>& areas) {
 bool renew_surface() {
   if (display.staging) SDL_FreeSurface(display.staging);
   display.staging = nullptr;
-  display.surface = SDL_GetWindowSurface(display.window);
+  display.surface = shared_pixels_open(display.window);
+  if (!display.surface) display.surface = SDL_GetWindowSurface(display.window);
   if (!display.surface) return false;
   if (!byte_channels(*display.surface->format)) {
     display.staging = SDL_CreateRGBSurfaceWithFormat(0, display.surface->w, display.surface->h, 32,
@@ -75,12 +79,18 @@ bool renew_surface() {
   if (display.staging)
     SDL_FillRect(display.surface, nullptr, SDL_MapRGB(display.surface->format, 0, 0, 0));
   send_areas({PictureRect{0, 0, screen_width, screen_height}});
-  SDL_UpdateWindowSurface(display.window);  // the border too
+  show_window_again();  // the border too
   return true;
 }
 
+void show_window_again() {
+  if (!display.surface) return;
+  const SDL_Rect whole{0, 0, display.surface->w, display.surface->h};
+  if (!shared_pixels_send(&whole, 1)) SDL_UpdateWindowSurface(display.window);
+}
+
 bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]) {
-  if (!display.surface && !renew_surface()) return false;
+  if ((!display.surface || shared_pixels_failed()) && !renew_surface()) return false;
   uint32_t colours[16];
   map_colours(palette, colours);
   uint16_t changed_colours = 0;

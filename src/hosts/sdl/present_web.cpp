@@ -15,4 +15,6 @@ bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]) {
   return true;
 }
 
+void show_window_again() {}  // the canvas keeps what it shows
+
 }  // namespace sdl_host

@@ -67,7 +67,7 @@ void on_window_event(const SDL_WindowEvent& window) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       picture_hidden = false;
-      if (display.surface) SDL_UpdateWindowSurface(display.window);
+      show_window_again();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       keep_minimum_size();

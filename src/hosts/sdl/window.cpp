@@ -47,6 +47,7 @@ bool init_video() {
 }
 
 void close_display() {
+  shared_pixels_close();
   if (display.staging) SDL_FreeSurface(display.staging);
   if (display.window) SDL_DestroyWindow(display.window);
   display = Display{};

@@ -20,7 +20,8 @@ constexpr int picture_pixels = screen_width * screen_height;
 // --- the window (window.cpp) ---------------------------------------------------------------
 struct Display {
   SDL_Window* window = nullptr;
-  // The window's own pixels, SDL's to free; null after the window changed size.
+  // The window's own pixels (SDL's surface, or the shared pixels); null after the window
+  // changed size.
   SDL_Surface* surface = nullptr;
   // Where the picture is drawn when the window's pixels are not 32-bit with 8-bit channels.
   SDL_Surface* staging = nullptr;
@@ -70,6 +71,21 @@ bool x11_covering_changed(const SDL_SysWMmsg* msg, bool* covered);
 bool renew_surface();
 // False when the window has no pixels to show it on.
 bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]);
+// All of the window's pixels sent again, as they are (the window was uncovered).
+void show_window_again();
+
+// --- the window's pixels shared with the X server (shared_pixels_x11.cpp, or shared_pixels.cpp
+// where there is no X11) --------------------------------------------------------------------
+// Pixels of the window's size, the server's to read, that are sent without a round trip; null
+// where there are none to be had (no X11, a display on another machine, any X error).
+SDL_Surface* shared_pixels_open(SDL_Window* window);
+void shared_pixels_close();
+// True when the server refused them since they were opened: SDL's surface must take over.
+bool shared_pixels_failed();
+// Before the pixels are written again: waits for the server when it may still be reading.
+void shared_pixels_before_drawing();
+// False when there are no shared pixels to send.
+bool shared_pixels_send(const SDL_Rect* rects, int count);
 
 // --- events (pump.cpp; events.cpp, _web) ---------------------------------------------------
 void handle(const SDL_Event& event);
