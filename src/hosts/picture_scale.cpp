@@ -128,6 +128,7 @@ uint32_t blend_colours(uint32_t a, uint32_t b, int weight_of_a) {
 void PictureScaler::set_output_size(int width, int height) {
   fit_ = picture_fit(width, height);
   x_taps_ = scale_taps(screen_width, fit_.width);
+  multiple_ = fit_.width % screen_width == 0 ? fit_.width / screen_width : 0;
   y_taps_ = scale_taps(screen_height, fit_.height);
   upper_row_.assign(static_cast<size_t>(fit_.width), 0);
   lower_row_.assign(static_cast<size_t>(fit_.width), 0);
@@ -135,6 +136,14 @@ void PictureScaler::set_output_size(int width, int height) {
 
 void PictureScaler::scale_row(const uint8_t* source_row, const uint32_t (&colours)[16], int begin,
                               int end, uint32_t* out) const {
+  if (multiple_ > 0) {  // no blends: each picture pixel fills multiple_ output pixels
+    int source = begin / multiple_;
+    for (int x = begin; x < end; ++source) {
+      const uint32_t colour = colours[source_row[source] & 15];
+      for (const int stop = std::min(end, (source + 1) * multiple_); x < stop; ++x) out[x] = colour;
+    }
+    return;
+  }
   for (int x = begin; x < end; ++x) {
     const ScaleTap tap = x_taps_[static_cast<size_t>(x)];
     const uint32_t colour = colours[source_row[tap.first] & 15];

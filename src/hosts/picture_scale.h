@@ -51,6 +51,7 @@ class PictureScaler {
                  uint32_t* out) const;
 
   PictureRect fit_;
+  int multiple_ = 0;  // the fit's width in picture widths when whole, else 0
   std::vector<ScaleTap> x_taps_;
   std::vector<ScaleTap> y_taps_;
   std::vector<uint32_t> upper_row_;

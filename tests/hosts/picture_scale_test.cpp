@@ -140,6 +140,29 @@ TEST(PictureScaler, AWholeMultipleShowsOnlyThePalettesColours) {
     }
 }
 
+TEST(PictureScaler, AWholeMultipleIsNearestNeighbourEverywhere) {
+  for (const int multiple : {1, 2, 3}) {
+    Drawn d(screen_width * multiple, screen_height * multiple);
+    uint32_t seed = 7;
+    for (uint8_t& index : d.indices) {
+      seed = seed * 1103515245u + 12345u;
+      index = static_cast<uint8_t>(seed >> 16);  // high bits too, which the scaler ignores
+    }
+    const PictureRect source{13, 5, 301, 77};  // begins and ends off any 8-pixel group
+    d.draw(source);
+    for (int y = 0; y < d.height; ++y)
+      for (int x = 0; x < d.width; ++x) {
+        const int sx = x / multiple, sy = y / multiple;
+        const bool inside = sx >= source.x && sx < source.x + source.width && sy >= source.y &&
+                            sy < source.y + source.height;
+        const uint32_t expected =
+            inside ? d.colours[d.indices[static_cast<size_t>(sy * screen_width + sx)] & 15]
+                   : 0xDEADBEEFu;
+        ASSERT_EQ(d.at(x, y), expected) << multiple << "x at " << x << ", " << y;
+      }
+  }
+}
+
 TEST(PictureScaler, BetweenMultiplesEdgesBlendAcrossOnePixelAtMost) {
   Drawn d(1000, 750);
   d.rect(100, 100, 200, 150, 15);

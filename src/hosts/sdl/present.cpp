@@ -57,6 +57,22 @@ void send_areas(const std::vector<PictureRect>& areas) {
   timing_note("present", 0);
 }
 
+// What changed since shown_picture. The drift changes a colour several times a second and the
+// picture not at all: where a colour shows is then looked up once for as long as it stays.
+std::vector<PictureRect> areas_to_send(const uint8_t* indices, bool picture_changed,
+                                       uint16_t changed_colours) {
+  if (picture_changed) {
+    display.colour_areas_of = 0;
+    return changed_areas(shown_picture, indices, changed_colours);
+  }
+  if (changed_colours == 0) return {};
+  if (display.colour_areas_of != changed_colours) {
+    display.colour_areas = changed_areas(shown_picture, shown_picture, changed_colours);
+    display.colour_areas_of = changed_colours;
+  }
+  return display.colour_areas;
+}
+
 }  // namespace
 
 bool renew_surface() {
@@ -97,9 +113,9 @@ bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]) {
   for (int i = 0; i < 16; ++i) {
     if (colours[i] != display.shown_colours[i]) changed_colours |= static_cast<uint16_t>(1u << i);
   }
-  const std::vector<PictureRect> areas = changed_areas(shown_picture, indices, changed_colours);
   const bool picture_changed = std::memcmp(shown_picture, indices, sizeof shown_picture) != 0;
-  std::memcpy(shown_picture, indices, sizeof shown_picture);
+  const std::vector<PictureRect> areas = areas_to_send(indices, picture_changed, changed_colours);
+  if (picture_changed) std::memcpy(shown_picture, indices, sizeof shown_picture);
   std::memcpy(display.shown_palette, palette, sizeof display.shown_palette);
   std::memcpy(display.shown_colours, colours, sizeof colours);
   send_areas(areas);

@@ -30,6 +30,9 @@ struct Display {
   // shown_picture).
   uint8_t shown_palette[16][3] = {};
   uint32_t shown_colours[16] = {};
+  // Where the colours colour_areas_of show in shown_picture (none known when 0).
+  uint16_t colour_areas_of = 0;
+  std::vector<PictureRect> colour_areas;
   bool swallow_text = false;  // the last key press already gave this key's code
   int cursor_shown = -1;      // as last asked of SDL, -1 before the first present
   // The window to come back to from full screen.
