@@ -2,7 +2,7 @@
 # Shell functions for driving the real window on a private X server (sourced, not run).
 # start_xvfb WORK_DIR [WIDTHxHEIGHT]: starts Xvfb on a free display (no reset when the last
 # client leaves, so Num Lock keeps its state) with a screen of that size (default 1024x768) and
-# exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb.
+# exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb. XVFB_OPTIONS are passed on.
 # session_or_skip WORK_DIR [WIDTHxHEIGHT]: the same, ended when the script ends; the script
 # exits 77 (skipped) without Xvfb and 1 when it does not start.
 # need_tools TOOL...: the script exits 1 when one of them is missing.
@@ -49,8 +49,9 @@ start_xvfb() {
   command -v Xvfb >/dev/null 2>&1 || return 77
   mkdir -p "$1"
   rm -f "$1/display"
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${2:-1024x768}x24" 3>"$1/display" \
-    >"$1/xvfb.log" 2>&1 &
+  # shellcheck disable=SC2086  # XVFB_OPTIONS: options apart, e.g. "-extension MIT-SHM"
+  Xvfb -displayfd 3 -noreset -nolisten tcp ${XVFB_OPTIONS:-} -screen 0 "${2:-1024x768}x24" \
+    3>"$1/display" >"$1/xvfb.log" 2>&1 &
   xvfb_pid=$!
   i=0
   while [ ! -s "$1/display" ]; do
