@@ -49,7 +49,9 @@ void pause_idle_audio() {
   if (!audio.drained_seen) {
     audio.drained_seen = true;
     audio.drained_seen_ms = now_ms;
+    timing_note("drained", 0);
   } else if (now_ms - audio.drained_seen_ms >= audio_sleep_after_ms) {
+    timing_note("rest", 0);
     output_rest();
     audio.asleep = true;
   }

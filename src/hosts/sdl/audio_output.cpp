@@ -25,7 +25,10 @@ void output_rest() {
   finish_closing();
   const SDL_AudioDeviceID device = audio.device;
   audio.device = 0;
-  closing = std::thread([device] { SDL_CloseAudioDevice(device); });
+  closing = std::thread([device] {
+    SDL_CloseAudioDevice(device);
+    timing_note_aside("rested", 0);
+  });
 }
 
 void output_wake() {

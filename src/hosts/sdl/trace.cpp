@@ -31,11 +31,16 @@ FILE* timing_log() {
   return file;
 }
 
-void timing_note(const char* event, unsigned long long value) {
+void timing_note_aside(const char* event, unsigned long long value) {
   FILE* log = timing_log();
   if (!log) return;
   std::fprintf(log, "%lld %s %llu\n", clock_us(Clock::now()), event, value);
   std::fflush(log);  // each line as it happens (Windows has no line buffering)
+}
+
+void timing_note(const char* event, unsigned long long value) {
+  if (!timing_log()) return;
+  timing_note_aside(event, value);
   last_event = event;
 }
 

@@ -177,6 +177,8 @@ long long clock_us(Clock::time_point at);
 // line "<CLOCK_MONOTONIC microseconds> <event> <value>". Unset, nothing is opened or written.
 FILE* timing_log();
 void timing_note(const char* event, unsigned long long value);
+// The same from any thread; it leaves the main thread's idle alone.
+void timing_note_aside(const char* event, unsigned long long value);
 // A key or click received.
 void timing_note_input(const char* event, unsigned long long value);
 // Each wait; "idle" when the program comes to wait for the player, once until something else
