@@ -12,6 +12,10 @@
 #   present 0       an SDL_RenderPresent ended (the picture is with the X server)
 #   frame   HASH    the present just before was a game frame; HASH tells the pictures apart, so
 #                   a present that only changed colours (the backdrop's drift) keeps its HASH
+#   idle    0       the game came to wait for the player
+#   drained 0       the game saw that the sound device has nothing left to play
+#   rest    0       half a second later it starts to close the idle device
+#   rested  0       the device is closed (written by the thread that closed it)
 # Results for bench/measure-all: when BENCH_RESULT names a file, bench_result appends a line
 # "name<TAB>figure<TAB>target" to it.
 
