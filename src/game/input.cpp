@@ -4,6 +4,7 @@
 
 #include "game/recording.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "kit/poll.h"
 #include "replay/replay_player.h"
@@ -12,7 +13,6 @@
 #include "screens/board_render.h"
 #include "screens/cards.h"
 #include "screens/main_screen.h"
-#include "ui/keys.h"
 #include "ui/pointer.h"
 #include "ui/widgets.h"
 

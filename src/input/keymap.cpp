@@ -1,38 +1,37 @@
 #include "input/keymap.h"
 
+#include "input/keys.h"
 #include "kit/cp437.h"
 
 namespace {
 
 constexpr int32_t none = -1;
 
-int32_t scan(int code) { return code * 256; }
-
 // The keypad as the BIOS reads it with Num Lock off (Shift held inverts Num Lock).
 int32_t keypad_cursor(int digit, bool ctrl) {
   switch (digit) {
     case 7:
-      return scan(ctrl ? 0x77 : 0x47);  // Home
+      return ctrl ? key::ctrl_home : key::home;
     case 8:
-      return scan(0x48);  // Up
+      return key::up;
     case 9:
-      return scan(ctrl ? 0x84 : 0x49);  // PgUp
+      return ctrl ? key::ctrl_page_up : key::page_up;
     case 4:
-      return scan(ctrl ? 0x73 : 0x4B);  // Left
+      return ctrl ? key::ctrl_left : key::left;
     case 5:
       return none;
     case 6:
-      return scan(ctrl ? 0x74 : 0x4D);  // Right
+      return ctrl ? key::ctrl_right : key::right;
     case 1:
-      return scan(ctrl ? 0x75 : 0x4F);  // End
+      return ctrl ? key::ctrl_end : key::end;
     case 2:
-      return scan(0x50);  // Down
+      return key::down;
     case 3:
-      return scan(ctrl ? 0x76 : 0x51);  // PgDn
+      return ctrl ? key::ctrl_page_down : key::page_down;
     case 0:
-      return scan(0x52);  // Ins
+      return key::insert;
     default:
-      return scan(0x53);  // Del (the keypad's period)
+      return key::del;  // the keypad's period
   }
 }
 
@@ -42,50 +41,51 @@ int32_t press_code(const HostKeyPress& p) {
       return none;
     case HostKey::letter:
       if (p.ctrl && !p.alt && !p.right_alt && p.letter >= 'a' && p.letter <= 'z') {
-        return p.letter - 'a' + 1;
+        return key::ctrl_a + (p.letter - 'a');
       }
       return none;
     case HostKey::enter:
     case HostKey::keypad_enter:
-      return p.ctrl ? 10 : 13;
+      return p.ctrl ? key::line_feed : key::enter;
     case HostKey::escape:
-      return 27;
+      return key::escape;
     case HostKey::backspace:
-      return p.ctrl ? 127 : 8;
+      return p.ctrl ? key::del_char : key::backspace;
     case HostKey::tab:
-      return p.shift ? scan(0x0F) : 9;
+      return p.shift ? key::shift_tab : key::tab;
     case HostKey::up:
-      return scan(0x48);
+      return key::up;
     case HostKey::down:
-      return scan(0x50);
+      return key::down;
     case HostKey::left:
-      return scan(p.ctrl ? 0x73 : 0x4B);
+      return p.ctrl ? key::ctrl_left : key::left;
     case HostKey::right:
-      return scan(p.ctrl ? 0x74 : 0x4D);
+      return p.ctrl ? key::ctrl_right : key::right;
     case HostKey::home:
-      return scan(p.ctrl ? 0x77 : 0x47);
+      return p.ctrl ? key::ctrl_home : key::home;
     case HostKey::end:
-      return scan(p.ctrl ? 0x75 : 0x4F);
+      return p.ctrl ? key::ctrl_end : key::end;
     case HostKey::page_up:
-      return scan(p.ctrl ? 0x84 : 0x49);
+      return p.ctrl ? key::ctrl_page_up : key::page_up;
     case HostKey::page_down:
-      return scan(p.ctrl ? 0x76 : 0x51);
+      return p.ctrl ? key::ctrl_page_down : key::page_down;
     case HostKey::insert:
-      return scan(0x52);
+      return key::insert;
     case HostKey::del:
-      return scan(0x53);
+      return key::del;
     case HostKey::f12:
-      return scan(0x86);
+      return key::f12;
     default:
       break;
   }
-  const int key = static_cast<int>(p.key);
-  if (key >= static_cast<int>(HostKey::f1) && key <= static_cast<int>(HostKey::f10)) {
-    return scan(0x3B + key - static_cast<int>(HostKey::f1));
+  const int host_key = static_cast<int>(p.key);
+  const int f1 = static_cast<int>(HostKey::f1);
+  if (host_key >= f1 && host_key <= static_cast<int>(HostKey::f10)) {
+    return key::f1 + (host_key - f1) * key::next_scan;
   }
   const bool digits = p.num_lock != p.shift;
   if (p.key == HostKey::keypad_period) return digits ? '.' : keypad_cursor(-1, p.ctrl);
-  const int digit = key - static_cast<int>(HostKey::keypad_0);
+  const int digit = host_key - static_cast<int>(HostKey::keypad_0);
   return digits ? '0' + digit : keypad_cursor(digit, p.ctrl);
 }
 
@@ -132,7 +132,7 @@ std::vector<uint16_t> keymap_text(std::string_view utf8) {
     static constexpr uint32_t shortest[4] = {0, 0x80, 0x800, 0x10000};
     if (cp < shortest[extra] || cp > 0x10FFFF) return codes;  // overlong or out of range
     const int byte = kit_cp437_from_unicode(cp);
-    if (byte < 32 || byte == 127) continue;
+    if (byte < ' ' || byte == key::del_char) continue;
     codes.push_back(static_cast<uint16_t>(byte));
   }
   return codes;

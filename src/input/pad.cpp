@@ -3,21 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "input/keys.h"
+
 namespace {
 
 constexpr int32_t none = -1;
-constexpr int32_t scan(int code) { return code * 256; }
-
-// BIOS keys the game moves by, as the cursor keys and the keypad give them.
-constexpr int32_t key_up = scan(0x48);
-constexpr int32_t key_down = scan(0x50);
-constexpr int32_t key_left = scan(0x4B);
-constexpr int32_t key_right = scan(0x4D);
-constexpr int32_t key_up_left = scan(0x47);     // Home
-constexpr int32_t key_up_right = scan(0x49);    // PgUp
-constexpr int32_t key_down_left = scan(0x4F);   // End
-constexpr int32_t key_down_right = scan(0x51);  // PgDn
-constexpr int32_t key_escape = 27;
 
 // The stick counts as pushed out beyond this share of its travel, and as back once inside
 // the smaller one, so that a stick held near the edge does not move twice.
@@ -43,7 +33,7 @@ int32_t pad_button_code(PadButton button) {
     case PadButton::start:
       return 'n';  // New game
     case PadButton::back:
-      return key_escape;  // Exit, and out of a card
+      return key::escape;  // Exit, and out of a card
     default:
       return none;
   }
@@ -52,10 +42,11 @@ int32_t pad_button_code(PadButton button) {
 int32_t pad_direction_code(bool up, bool down, bool left, bool right) {
   const int dy = (down ? 1 : 0) - (up ? 1 : 0);
   const int dx = (right ? 1 : 0) - (left ? 1 : 0);
+  // The keypad's diagonals: Home is up and left, PgUp up and right, and so on.
   static constexpr int32_t codes[3][3] = {
-      {key_up_left, key_up, key_up_right},
-      {key_left, none, key_right},
-      {key_down_left, key_down, key_down_right},
+      {key::home, key::up, key::page_up},
+      {key::left, none, key::right},
+      {key::end, key::down, key::page_down},
   };
   return codes[dy + 1][dx + 1];
 }

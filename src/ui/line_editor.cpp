@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "kit/gfx.h"
 #include "kit/poll.h"
-#include "ui/keys.h"
 #include "ui/pointer.h"
 #include "ui/vocabulary.h"
 
