@@ -135,9 +135,14 @@
 
   var showingParts = false;
   var copyPending = false;
+  var frameSeen = false;
 
   // The host puts a frame on the canvas: the parts follow at the next frame of the page.
   function frameShown() {
+    if (!frameSeen) {
+      frameSeen = true;
+      keepOffline();
+    }
     if (!showingParts || copyPending) return;
     copyPending = true;
     requestAnimationFrame(function () {
@@ -598,6 +603,7 @@
   // --- the end of a game session ------------------------------------------------------------
   function onExit() {
     running = false;
+    if (!frameSeen) keepOffline();
     textEntry(false);
     saveHallOfFame();
     exited = true;
@@ -607,6 +613,7 @@
   }
 
   // --- offline: the site's files kept by a service worker after the first visit -------------
+  // Its install downloads and compiles the whole site once more: it waits for the first frame.
   function keepOffline() {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
     navigator.serviceWorker.register('service-worker.js').catch(function () {
@@ -614,8 +621,22 @@
     });
   }
 
+  // --- loading: the program compiles from the page's first moment (index.html) -------------
+  // The runtime's call once its imports exist; it goes on when receiveInstance is called.
+  function instantiateProgram(imports, receiveInstance) {
+    window.skrandelProgram.then(function (code) {
+      return WebAssembly.instantiate(code, imports).then(function (instance) {
+        receiveInstance(instance, code);
+      });
+    }).catch(function (error) {
+      console.warn('Skrandel could not load its program: ' + error);
+    });
+    return {};
+  }
+
   window.Module = {
     canvas: canvas,
+    instantiateWasm: window.skrandelProgram ? instantiateProgram : undefined,
     arguments: addressArguments(),
     preRun: [prepareFiles],
     onRuntimeInitialized: function () {
@@ -675,6 +696,5 @@
   watchPointer();
   watchTyping();
   fitPage();
-  keepOffline();
   canvas.focus();
 })();
