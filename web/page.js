@@ -137,11 +137,22 @@
   var copyPending = false;
   var frameSeen = false;
 
+  // Once the first frame is painted: the page's own buttons, and the offline copy.
+  var pageCompleted = false;
+  function pageAfterFirstFrame() {
+    if (pageCompleted) return;
+    pageCompleted = true;
+    fullButton.hidden = false;
+    dailyButton.hidden = false;
+    fitPage();  // with the buttons' size
+    keepOffline();
+  }
+
   // The host puts a frame on the canvas: the parts follow at the next frame of the page.
   function frameShown() {
     if (!frameSeen) {
       frameSeen = true;
-      keepOffline();
+      requestAnimationFrame(function () { setTimeout(pageAfterFirstFrame, 0); });
     }
     if (!showingParts || copyPending) return;
     copyPending = true;
@@ -603,7 +614,7 @@
   // --- the end of a game session ------------------------------------------------------------
   function onExit() {
     running = false;
-    if (!frameSeen) keepOffline();
+    pageAfterFirstFrame();  // (when the game ended before any frame)
     textEntry(false);
     saveHallOfFame();
     exited = true;
