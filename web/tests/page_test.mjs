@@ -33,6 +33,10 @@ test('the site opens on the first level, exactly as the game draws it, and fetch
   const hiddenShown = await page.evaluate(() => [...document.querySelectorAll('[hidden]')]
     .filter((element) => element.getClientRects().length > 0).map((element) => element.id));
   assert.deepEqual(hiddenShown, []);
+  // The page's own buttons come once the first frame is painted.
+  const buttonsHidden = await page.evaluate(() => ['full', 'daily']
+    .filter((id) => document.getElementById(id).hidden));
+  assert.deepEqual(buttonsHidden, []);
   await page.close();
 });
 
