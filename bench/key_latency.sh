@@ -9,8 +9,8 @@
 # that changed nothing (a step refused at the edge) has none before the next key and is left
 # out, and so is a key that came while the picture was still changing by itself (the blinks of
 # a new board after the player was caught). Measured: from the moment the window's event loop
-# received the key to the end of SDL_RenderPresent of that frame (the picture is then with the
-# X server). Also shown: the same from just before xdotool started, an upper bound that adds
+# received the key to the end of that frame's present (the picture then sent to the X server:
+# see "present" in bench/session.sh). Also shown: the same from just before xdotool started, an upper bound that adds
 # xdotool's own start-up and the X server's delivery. Exits 1 if no key could be measured.
 set -u
 # shellcheck source=bench/session.sh

@@ -9,7 +9,8 @@
 #                   the program was initialised, before main
 #   send    0       written by key_latency.sh just before it starts xdotool to press a key
 #   key     SYM     the window received a key press (SDL key symbol)
-#   present 0       an SDL_RenderPresent ended (the picture is with the X server)
+#   present 0       a frame was sent to the window (on X11 flushed to the X server, which is
+#                   not waited for; through SDL's surface, taken by the server)
 #   frame   HASH    the present just before was a game frame; HASH tells the pictures apart, so
 #                   a present that only changed colours (the backdrop's drift) keeps its HASH
 #   idle    0       the game came to wait for the player
