@@ -109,7 +109,7 @@ int game_startup() {
   // A playback leaves the hall of fame alone, not even opening it.
   if (!commands_recorded()) {
     hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
-    hof_read(static_cast<int16_t>(game.hof_section));
+    hof_read(game.hof_section);
   }
   drift_start();
   discard_keys();
@@ -133,7 +133,7 @@ void end_game() {
     const HofEntry entered = place != 0 ? hof.entries[place - 1] : HofEntry{};
     // Saved as it ends, place or none, under the name offered: a kill later, even while the
     // name is typed, loses nothing. The name typed is saved over it.
-    hof_write(static_cast<int16_t>(game.hof_section));
+    hof_write(game.hof_section);
     if (place != 0) {
       const int place_now = hof_place_of(entered);
       if (place_now != 0) open_card(Card::Best, place_now);
@@ -148,7 +148,7 @@ void end_game() {
 void game_shutdown() {
   drift_stop();
   if (!commands_recorded()) {
-    hof_write(static_cast<int16_t>(game.hof_section));
+    hof_write(game.hof_section);
     hof_close();
   }
   discard_keys();

@@ -61,7 +61,7 @@ bool build_path(const char* folder, const char* file_name, std::string& path) {
   return path.size() < path_capacity;
 }
 
-bool valid_section(int16_t section) { return section == 0 || section == 1; }
+bool valid_section(int section) { return section == 0 || section == 1; }
 
 void put32(uint8_t* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -169,7 +169,7 @@ bool open_again() {
 }
 
 // Reads one section into record; 0, or the bell code of hof_read.
-int read_section(int16_t section, HallOfFame& record) {
+int read_section(int section, HallOfFame& record) {
   std::vector<uint8_t> bytes;
   const RecordResult result =
       record_read_all(state.file, static_cast<size_t>(hof_file_bytes), bytes);
@@ -215,7 +215,7 @@ void remember_unsure_save(const HallOfFame* on_disk, const HallOfFame& merged,
 // lock: a reader under the lock sees the old section or the new one, never a mix. A new file
 // renamed over the old one would be atomic too, but a copy that holds the old file would then
 // lock and write a file no one reads any more, and section 1 would have to be copied.
-int write_section(int16_t section) {
+int write_section(int section) {
   if (!state.file.is_open()) {
     if (!open_again()) return 1;
   } else if (const RecordResult locked = record_lock(state.file); !locked.ok()) {
@@ -314,7 +314,7 @@ void hof_open(const char* folder, const char* file_name) {
   ring_bell(code);
 }
 
-void hof_read(int16_t section) {
+void hof_read(int section) {
   const RecordedCall recorded(__func__, section);
   int code = 0;
   if (!state.file.is_open()) {
@@ -338,7 +338,7 @@ void hof_read(int16_t section) {
   ring_bell(code);
 }
 
-void hof_set_defaults(int16_t section) {
+void hof_set_defaults(int section) {
   const char* name = default_names[section == 1 ? 1 : 0];
   HofEntry slot{};
   std::strncpy(slot.name, name, sizeof slot.name - 1);
@@ -350,7 +350,7 @@ void hof_set_defaults(int16_t section) {
   for (HofEntry& entry : hof.entries) entry = slot;
 }
 
-void hof_write(int16_t section) {
+void hof_write(int section) {
   const RecordedCall recorded(__func__, section);
   int code = 0;
   if (!state.file.is_open() && !state.open_again) {

@@ -23,10 +23,10 @@ extern HallOfFame hof;
 
 // The file is file_name in folder, or in the current folder when folder is null or empty.
 void hof_open(const char* folder, const char* file_name);
-void hof_read(int16_t section);
-void hof_set_defaults(int16_t section);
+void hof_read(int section);
+void hof_set_defaults(int section);
 // Each write merges with what the file holds then (another copy may have written meanwhile).
-void hof_write(int16_t section);
+void hof_write(int section);
 void hof_close();
 
 // The packed little-endian form of one section (also used by the fuzz target).

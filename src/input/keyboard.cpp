@@ -28,9 +28,9 @@ bool key_available() { return keyboard.pending_scan >= 0 || keyboard.count > 0; 
 
 }  // namespace
 
-int16_t kbd_shift_state() { return keyboard.shift_flags; }
+int kbd_shift_state() { return keyboard.shift_flags; }
 
-int16_t kbd_key_waiting() {
+int kbd_key_waiting() {
   const RecordedCall recorded(__func__);
   kit_poll_for_query();
   const bool waiting = key_available();
@@ -38,10 +38,9 @@ int16_t kbd_key_waiting() {
   return waiting ? 1 : 0;
 }
 
-int16_t kbd_read_key() {
+int kbd_read_key() {
   const RecordedCall recorded(__func__);
-  if (keyboard.pending_scan >= 0)
-    return static_cast<int16_t>(std::exchange(keyboard.pending_scan, -1));
+  if (keyboard.pending_scan >= 0) return std::exchange(keyboard.pending_scan, -1);
   kit_poll(false);
   while (keyboard.count == 0) {
     if (kit_quit_requested()) return 0;
@@ -54,7 +53,7 @@ int16_t kbd_read_key() {
     keyboard.pending_scan = code >> 8;
     return 0;
   }
-  return static_cast<int16_t>(code & 0xFF);
+  return code & 0xFF;
 }
 
 // --- what the host delivers ---------------------------------------------------------------

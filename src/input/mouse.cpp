@@ -11,23 +11,23 @@
 #include "system/call_record.h"
 #include "system/host.h"
 
-int16_t mouse_present = 0;
-int16_t mouse_x = 0;
-int16_t mouse_y = 0;
+int mouse_present = 0;
+int mouse_x = 0;
+int mouse_y = 0;
 
 namespace {
 
 struct Mouse {
-  int16_t min_x = 0, max_x = screen_width - 1;
-  int16_t min_y = 0, max_y = screen_height - 1;
-  int16_t host_x = 0, host_y = 0;  // where the host last saw the pointer, unclamped
+  int min_x = 0, max_x = screen_width - 1;
+  int min_y = 0, max_y = screen_height - 1;
+  int host_x = 0, host_y = 0;  // where the host last saw the pointer, unclamped
   int16_t buttons = 0;
   std::array<uint16_t, 3> presses{};
   // The driver's own counter: the pointer shows at 0, each hide takes one off, each show
   // adds one back up to 0.
   int driver_counter = -1;
   uint16_t level = 0;  // the program's pointer level beside the driver's counter
-  int16_t reported_buttons = 0;
+  int reported_buttons = 0;
   // Buttons pressed since the last mouse_state: a click whose press and release arrive in
   // one pump still reads as down once, or a quick click would be lost.
   int16_t unreported_presses = 0;
@@ -43,7 +43,7 @@ void driver_hide() { --mouse.driver_counter; }
 
 }  // namespace
 
-int16_t mouse_reset() {
+int mouse_reset() {
   const RecordedCall recorded(__func__);
   mouse_present = host_mouse_available() ? 1 : 0;
   mouse.min_x = 0;
@@ -57,13 +57,13 @@ int16_t mouse_reset() {
   return mouse_present;
 }
 
-void mouse_set_x_range(int16_t min_x, int16_t max_x) {
+void mouse_set_x_range(int min_x, int max_x) {
   const RecordedCall recorded(__func__, min_x, max_x);
   mouse.min_x = std::min(min_x, max_x);
   mouse.max_x = std::max(min_x, max_x);
 }
 
-void mouse_set_y_range(int16_t min_y, int16_t max_y) {
+void mouse_set_y_range(int min_y, int max_y) {
   const RecordedCall recorded(__func__, min_y, max_y);
   mouse.min_y = std::min(min_y, max_y);
   mouse.max_y = std::max(min_y, max_y);
@@ -86,11 +86,11 @@ uint16_t mouse_pointer_level() { return mouse.level; }
 
 bool mouse_pointer_visible() { return mouse_present != 0 && mouse.driver_counter == 0; }
 
-int16_t mouse_state() {
+int mouse_state() {
   kit_poll_for_query();
-  const int16_t x = std::clamp(mouse.host_x, mouse.min_x, mouse.max_x);
-  const int16_t y = std::clamp(mouse.host_y, mouse.min_y, mouse.max_y);
-  const int16_t buttons = static_cast<int16_t>(mouse.buttons | mouse.unreported_presses);
+  const int x = std::clamp(mouse.host_x, mouse.min_x, mouse.max_x);
+  const int y = std::clamp(mouse.host_y, mouse.min_y, mouse.max_y);
+  const int buttons = mouse.buttons | mouse.unreported_presses;
   mouse.unreported_presses = 0;
   kit_poll_query_result(x != mouse_x || y != mouse_y || buttons != mouse.reported_buttons);
   mouse_x = x;
@@ -99,15 +99,15 @@ int16_t mouse_state() {
   return buttons;
 }
 
-int16_t mouse_press_count(int16_t button) {
+int mouse_press_count(int button) {
   kit_poll_for_query();
-  if (button < 0 || button >= static_cast<int16_t>(mouse.presses.size())) {
+  if (button < 0 || button >= static_cast<int>(mouse.presses.size())) {
     kit_poll_query_result(false);
     return 0;
   }
   const uint16_t presses = std::exchange(mouse.presses[static_cast<size_t>(button)], 0);
   kit_poll_query_result(presses > 0);
-  return static_cast<int16_t>(std::min<uint16_t>(presses, 32767));
+  return std::min<int>(presses, 32767);  // the driver counts in a signed 16-bit word
 }
 
 // --- what the host delivers ---------------------------------------------------------------

@@ -151,7 +151,7 @@ void hof_show(int place) {
   draw_figures(left, y1);
   if (place != 0) {
     enter_name(left, heading_y + row_height * place, hof.entries[place - 1]);
-    hof_write(static_cast<int16_t>(game.hof_section));  // saved now, not only at quit
+    hof_write(game.hof_section);  // saved now, not only at quit
   }
   kit_set_text_align(Align::centre, Align::centre);
 }

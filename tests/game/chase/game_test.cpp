@@ -226,7 +226,7 @@ TEST(WholeGame, EscInRepeatModeLeavesWithoutRecording) {
 TEST(WholeGame, KeysTypedDuringLastStandWait) {
   prepare();
   std::optional<Snapshot> next_level, after_key;
-  int16_t key_waiting = 0;
+  int key_waiting = 0;
   uint8_t last_stand_face = 0;
   headless_call(after_start_up_ms, [&] {
     // Two crashes in the first turn: the second click waits for the first, and the key
