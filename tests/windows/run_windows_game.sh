@@ -15,17 +15,55 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in xdotool import convert compare; do
   command -v $tool >/dev/null 2>&1 || { echo "missing $tool: skipped"; exit 77; }
 done
-rm -rf "$work"
-mkdir -p "$work"
-start_xvfb "$work" || exit $?
 wine_run="$build/wine-run"
 # A prefix of its own, new like a player's, whose server sees this display.
 export WINEPREFIX="$work/wine"
-stop_all() {
+
+# wine_processes [PATTERN]: the ids of this prefix's wine processes (its server, its services,
+# the games and wine-run, which starts them), or of those whose program matches PATTERN; told
+# by the prefix in their environment and the program they run.
+wine_processes() {
+  for dir in /proc/[0-9]*; do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "$dir/environ" 2>/dev/null || continue
+    program=$(head -zn 1 "$dir/cmdline" 2>/dev/null | tr -d '\0')
+    case $program in *sh) program=$(head -zn 2 "$dir/cmdline" | tail -zn 1 | tr -d '\0') ;; esac
+    case $program in
+      *.exe | *.EXE | *wineserver* | *wine | *wine64 | *wine-preloader | *wine64-preloader) ;;
+      */wine-run) ;;
+      *) continue ;;
+    esac
+    # shellcheck disable=SC2254  # PATTERN is a pattern
+    case $program in ${1:-*}) echo "${dir#/proc/}" ;; esac
+  done
+}
+# end_wine: ends every wine process of the prefix and waits until they are gone. A game
+# left running would otherwise answer for the next way's window, and outlive the test.
+end_wine() {
+  # wine-run first: one whose program ended under it would start that again.
+  launchers=$(wine_processes '*/wine-run')
+  # shellcheck disable=SC2086  # ids apart
+  [ -z "$launchers" ] || kill $launchers 2>/dev/null
   wineserver -k 2>/dev/null
+  i=0
+  while [ -n "$(wine_processes)" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  left=$(wine_processes)
+  # shellcheck disable=SC2086
+  [ -z "$left" ] || kill -9 $left 2>/dev/null
+}
+stop_all() {
+  end_wine
   stop_xvfb
 }
+# The clean-up runs however the script ends: at its end, on a failure's exit, or on a signal.
 trap stop_all EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# What a run killed outright left behind.
+end_wine
+rm -rf "$work"
+mkdir -p "$work"
+start_xvfb "$work" || exit $?
 app="$work/app"
 cmake --install "$build" --prefix "$app" --strip >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
@@ -113,7 +151,7 @@ for way in Escape WM_CLOSE session_end; do
   (cd "$dir" && SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="Z:$trace" \
     exec "$wine_run" "$app/skrandel.exe") >"$dir/out" 2>&1 &
   pid=$!
-  window=$(window_of_title Skrandel) || { fail "$way: no window"; kill $pid; continue; }
+  window=$(window_of_title Skrandel) || { fail "$way: no window"; end_wine; continue; }
   # The reveal is over once the game waits for a key.
   wait_idle_after "$trace" key 0 || fail "$way: the game did not come to wait for a key"
   wait_until panel_as_reference ||
@@ -136,6 +174,10 @@ for way in Escape WM_CLOSE session_end; do
     session_end) "$wine_run" wineboot --end-session ;;
   esac
   expect_clean_end "$way" $pid "$dir" 300
+  if [ -n "$(wine_processes '*skrandel.exe')" ]; then
+    echo "$way: the game's process outlived it; ended" >&2
+    end_wine
+  fi
 done
 [ $failures -eq 0 ] && echo "the Windows game ended cleanly every way"
 exit $failures
