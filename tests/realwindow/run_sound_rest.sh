@@ -4,6 +4,8 @@
 # lasts until the sink goes on, as with a sound server that answers late. Round after round
 # the Best card's tune ends, the game starts to close the device, and while the close is held
 # the card's closing key, the board's whole blink and two more keys must all be taken in.
+# Every other round the card is then opened and closed again: its tune, cued while the old
+# device still closes, must not hold the game, and must play once the close is over.
 # Keys typed while a card closes and the board blinks are dropped by the game (it empties the
 # keyboard once the card's command is done), so each key here waits until the game waits.
 # Exit 77 (skipped) without Xvfb or xdotool. Usage: run_sound_rest.sh GAME SOUND_SINK WORK_DIR
@@ -77,8 +79,11 @@ window=$(window_of_title Skrandel) || { echo "no window" >&2; exit 1; }
 wait_idle_after "$trace" key 0 || { echo "the game did not come to wait for a key" >&2; exit 1; }
 
 held=0
+cued=0  # held rounds in which a tune was cued during the close
 late=0  # rounds whose close was over before the sink stopped: played again
+round=0
 while [ $held -lt $rounds ] && [ $failures -eq 0 ]; do
+  round=$((round + 1))
   drained=$(count_events "$trace" drained)
   rests=$(count_events "$trace" rest)
   rested=$(count_events "$trace" rested)
@@ -92,14 +97,30 @@ while [ $held -lt $rounds ] && [ $failures -eq 0 ]; do
     fail "the board was not cleared and blinked three times"
   press q "Quiet" || break
   press q "Quiet off" || break
+  cue=$((round % 2))
+  if [ $cue -eq 1 ]; then
+    drained=$(count_events "$trace" drained)
+    press b "the Best card opened while the device closes" || break
+    press x "the card closed while the device closes" || break
+    [ "$(changes_since_key "$trace" $keys)" -ge 6 ] ||
+      fail "the board did not blink while the device closes"
+  fi
   if more_events "$trace" rested "$rested"; then
     late=$((late + 1))
     [ $late -le $rounds ] || { fail "the sink stopped too late $late times"; break; }
   else
     held=$((held + 1))
+    cued=$((cued + cue))
   fi
   kill -CONT $sink_pid
   wait_until more_events "$trace" rested "$rested" || { fail "the device did not close"; break; }
+  if [ $cue -eq 1 ]; then
+    # Only a device that plays drains the tune: "drained" comes from inside its rendering.
+    wait_until more_events "$trace" drained "$drained" ||
+      { fail "the tune cued while the device closed did not play"; break; }
+    wait_until more_events "$trace" rested $((rested + 1)) ||
+      { fail "the device opened for that tune did not rest again"; break; }
+  fi
 done
 kill -CONT $sink_pid
 
@@ -115,4 +136,5 @@ if [ $failures -eq 0 ]; then
 fi
 [ $failures -eq 0 ] || exit 1
 echo "$held rounds, $keys keys: every key and the whole blink taken in while the device" \
-  "closed ($late rounds played again: the sink stopped after the close)"
+  "closed, $cued tunes cued meanwhile played after it ($late rounds played again: the sink" \
+  "stopped after the close)"

@@ -58,6 +58,7 @@ void pause_idle_audio() {
 }
 
 uint64_t audio_wake_in_ms() {
+  if (audio.waking) return audio_check_ms;
   if (!audio.device || audio.asleep) return host_wait_forever;
   if (!audio.drained_seen) return audio_check_ms;
   const uint64_t rest_ms = audio.drained_seen_ms + audio_sleep_after_ms;
@@ -70,7 +71,7 @@ uint64_t audio_wake_in_ms() {
 using namespace sdl_host;
 
 bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz) {
-  if (audio.device || audio.asleep || !render || desired_rate_hz <= 0) return false;
+  if (audio.device || audio.asleep || audio.waking || !render || desired_rate_hz <= 0) return false;
   audio.render = render;
   SDL_AudioSpec granted{};
   granted.freq = desired_rate_hz;
@@ -123,7 +124,7 @@ void host_audio_wake() {
 void host_audio_drained() { audio_drained.store(true); }
 
 void host_audio_close() {
-  if (!audio.device && !audio.asleep && !audio.dummy_driver) return;
+  if (!audio.device && !audio.asleep && !audio.waking && !audio.dummy_driver) return;
   if (audio.device) SDL_CloseAudioDevice(audio.device);
   output_closed();
   if (audio.dummy_driver) {

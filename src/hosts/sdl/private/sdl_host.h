@@ -132,6 +132,7 @@ struct Audio {
   int rate_hz = 0;
   bool dummy_driver = false;  // opened by SDL_AudioInit, closed by SDL_AudioQuit
   bool asleep = false;        // closed (in a page: suspended) while silent; render and rate_hz kept
+  bool waking = false;        // sound queued while the device still closes: opened after it
   bool drained_seen = false;  // since drained_seen_ms
   uint64_t drained_seen_ms = 0;
 };
@@ -145,7 +146,7 @@ void pause_idle_audio();
 uint64_t audio_wake_in_ms();
 SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted);
 // What the output does beside SDL's device: in a web page the page's audio runs by itself.
-void output_advance();  // from the pump and the wait, while the output is awake
+void output_advance();  // from the pump and the wait, while the output is awake or waking
 void output_rest();     // nothing to play for a while
 void output_wake();     // sound queued after a rest
 void output_opened();
