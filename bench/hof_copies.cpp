@@ -19,19 +19,7 @@
 #include "hosts/headless/host_headless.h"
 #include "kit/poll.h"
 #include "rules/state.h"
-
-namespace {
-
-void arrange_capture(int32_t score) {
-  for (Cell& cell : board.cells) cell = Cell::Empty;
-  game.player_x = game.prev_x = 10;
-  game.player_y = game.prev_y = 10;
-  cell_at(11, 10) = Cell::Grindle;
-  game.grindles_left = 1;
-  game.score = score;
-}
-
-}  // namespace
+#include "support/capture_scene.h"
 
 int main(int argc, char** argv) {
   const int copies = argc > 1 ? std::atoi(argv[1]) : 16;

@@ -24,17 +24,9 @@
 #include "hosts/headless/host_headless.h"
 #include "kit/poll.h"
 #include "rules/state.h"
+#include "support/capture_scene.h"
 
 namespace {
-
-void arrange_capture(int32_t score) {
-  for (Cell& cell : board.cells) cell = Cell::Empty;
-  game.player_x = game.prev_x = 10;
-  game.player_y = game.prev_y = 10;
-  cell_at(11, 10) = Cell::Grindle;
-  game.grindles_left = 1;
-  game.score = score;
-}
 
 // One game: caught with that score, then keys that name the entry and close the Best card
 // when the game made the table, and that the next game ignores when it did not.

@@ -17,6 +17,7 @@
 #include "halloffame/hof_file.h"
 #include "hosts/headless/host_headless.h"
 #include "rules/state.h"
+#include "support/capture_scene.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ struct ProgramRun {
   std::vector<uint8_t> file;
   HallOfFame section0{};
 };
-
-// A Grindle next to the player and points already scored: the next turn catches him.
-void arrange_capture() {
-  for (Cell& cell : board.cells) cell = Cell::Empty;
-  game.player_x = game.prev_x = 10;
-  game.player_y = game.prev_y = 10;
-  cell_at(11, 10) = Cell::Grindle;
-  game.grindles_left = 1;
-  game.score = 500;
-}
 
 ProgramRun run_program(const std::function<void()>& script) {
   char dir[] = "/tmp/skrandel-quit-XXXXXX";
@@ -87,7 +78,11 @@ const QuitCase quit_cases[] = {
     {"TheCardCard", [] { headless_key(3000, 'c'), headless_quit(500); }, 0},
     // Caught: the game ends as with Esc and is not recorded.
     {"TheCaughtPlayersWait",
-     [] { headless_call(3000, arrange_capture), headless_key(100, ' '), headless_quit(800); }, 0},
+     [] {
+       headless_call(3000, [] { arrange_capture(500); }), headless_key(100, ' '),
+           headless_quit(800);
+     },
+     0},
     {"SignalDuringPlay", [] { headless_call(3000, [] { raise(SIGTERM); }); }, 0},
 #ifdef SIGHUP  // Windows has none
     {"HangUpDuringPlay", [] { headless_call(3000, [] { raise(SIGHUP); }); }, 0},
@@ -99,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, QuitFrom, testing::ValuesIn(quit_cases),
 
 TEST(QuitFromTheNameEntry, KeepsTheNameAsTyped) {
   const ProgramRun run = run_program([] {
-    headless_call(3000, arrange_capture);
+    headless_call(3000, [] { arrange_capture(500); });
     headless_key(100, ' ');  // stay: caught
     headless_key(800, 'x');  // answer the caught player's wait: the Best card and its editor
     headless_key(800, 'Z');

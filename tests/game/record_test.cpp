@@ -20,6 +20,7 @@
 #include "hosts/headless/host_headless.h"
 #include "kit/poll.h"
 #include "rules/state.h"
+#include "support/capture_scene.h"
 #include "system/quit_signals.h"
 
 namespace {
@@ -40,16 +41,6 @@ HallOfFame section0_of(const std::string& dir) {
   const std::vector<uint8_t> bytes = file_of(dir);
   if (bytes.size() == static_cast<size_t>(hof_file_bytes)) hof_decode_section(bytes.data(), record);
   return record;
-}
-
-// A Grindle next to the player and points already scored: the next turn catches him.
-void arrange_capture(int32_t score) {
-  for (Cell& cell : board.cells) cell = Cell::Empty;
-  game.player_x = game.prev_x = 10;
-  game.player_y = game.prev_y = 10;
-  cell_at(11, 10) = Cell::Grindle;
-  game.grindles_left = 1;
-  game.score = score;
 }
 
 // Caught with that score, the name typed into the table, the card answered; then `after`.
