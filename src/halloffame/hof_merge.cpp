@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "halloffame/ranking.h"
+
 namespace {
 
 constexpr int table_size = 10;
-
-bool same_entry(const HofEntry& a, const HofEntry& b) {
-  return a.score == b.score && a.level == b.level &&
-         std::strncmp(a.name, b.name, sizeof a.name) == 0;
-}
 
 bool same_record(const HallOfFame& a, const HallOfFame& b) {
   uint8_t a_bytes[hof_section_bytes], b_bytes[hof_section_bytes];
@@ -40,7 +37,7 @@ OwnChanges own_changes(const HallOfFame& base, const HallOfFame& mine) {
   for (int m = 0; m < table_size; ++m) {
     if (mine.entries[m].score == 0) continue;  // an empty slot is no game
     for (int b = 0; b < table_size && !mine_matched[m]; ++b) {
-      if (!base_matched[b] && same_entry(base.entries[b], mine.entries[m]))
+      if (!base_matched[b] && hof_same_entry(base.entries[b], mine.entries[m]))
         base_matched[b] = mine_matched[m] = true;
     }
   }
@@ -65,7 +62,7 @@ void apply_renames(const OwnChanges& changes, HallOfFame& merged) {
   bool renamed[table_size] = {};
   for (int r = 0; r < changes.renamed_count; ++r) {
     for (int i = 0; i < table_size; ++i) {
-      if (renamed[i] || !same_entry(merged.entries[i], changes.renamed[r].was)) continue;
+      if (renamed[i] || !hof_same_entry(merged.entries[i], changes.renamed[r].was)) continue;
       std::memcpy(merged.entries[i].name, changes.renamed[r].now.name,
                   sizeof merged.entries[i].name);
       renamed[i] = true;

@@ -26,12 +26,14 @@ int hof_insert(int level, int score) {
   return place + 1;
 }
 
+bool hof_same_entry(const HofEntry& a, const HofEntry& b) {
+  return a.score == b.score && a.level == b.level &&
+         std::strncmp(a.name, b.name, sizeof a.name) == 0;
+}
+
 int hof_place_of(const HofEntry& entry) {
   for (int i = 0; i < 10; ++i) {
-    const HofEntry& at = hof.entries[i];
-    if (at.score == entry.score && at.level == entry.level &&
-        std::strncmp(at.name, entry.name, sizeof at.name) == 0)
-      return i + 1;
+    if (hof_same_entry(hof.entries[i], entry)) return i + 1;
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 #include "halloffame/hof_file.h"
 
 int hof_insert(int level, int score);  // place 1..10, or 0
+// One game: the same score, level and name.
+bool hof_same_entry(const HofEntry& a, const HofEntry& b);
 // Where that entry stands now (a save merges other copies' games in above or below it), or 0
 // when better games pushed it out of the ten.
 int hof_place_of(const HofEntry& entry);

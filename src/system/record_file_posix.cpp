@@ -25,6 +25,8 @@ RecordResult failure(RecordError error, std::string reason) {
   return RecordResult{error, std::move(reason)};
 }
 
+bool may_not_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 RecordResult from_errno(int error) {
   switch (error) {
     case ENOENT:
@@ -37,12 +39,9 @@ RecordResult from_errno(int error) {
       return failure(RecordError::not_a_file, "a FIFO or device, not a file");
     case EEXIST:
       return failure(RecordError::taken, "made by another process meanwhile");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return failure(RecordError::denied, std::strerror(error));
     default:
-      return failure(RecordError::system, std::strerror(error));
+      return failure(may_not_write(error) ? RecordError::denied : RecordError::system,
+                     std::strerror(error));
   }
 }
 
@@ -52,8 +51,6 @@ RecordResult from_errno_at(int error, const std::string& path) {
   if (error == EACCES) result.reason += denied_advice(path);
   return result;
 }
-
-bool may_not_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 const char* kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder, not a file";
