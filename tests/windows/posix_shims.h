@@ -8,13 +8,23 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 // A folder with a name made from the template's trailing XXXXXX; nullptr when none was made.
+// Not _mktemp_s: it offers 26 names a process id, wine hands the same ids out again, and a
+// machine that ran the tests often enough has them all taken by folders left behind.
 inline char* mkdtemp(char* name_template) {
+  static const char characters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr size_t choices = sizeof characters - 1;
   const size_t length = std::strlen(name_template);
+  if (length < 6 || std::strcmp(name_template + length - 6, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::random_device seed;
+  std::mt19937 pick(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::memcpy(name_template + length - 6, "XXXXXX", 6);
-    if (_mktemp_s(name_template, length + 1) != 0) return nullptr;
+    for (size_t i = length - 6; i < length; ++i) name_template[i] = characters[pick() % choices];
     if (_mkdir(name_template) == 0) return name_template;
     if (errno != EEXIST) return nullptr;
   }
