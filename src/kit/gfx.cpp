@@ -124,20 +124,90 @@ void draw_line(int x1, int y1, int x2, int y2) {
   }
 }
 
+// Eight pixels as one word, so that a row of a fill is a handful of word operations; byte i
+// of a word is the pixel i columns right of the word's first.
+using Octet = uint64_t;
+constexpr int octet_pixels = 8;
+
+Octet octet_of(const uint8_t (&bytes)[octet_pixels]) {
+  Octet octet;
+  std::memcpy(&octet, bytes, sizeof octet);
+  return octet;
+}
+
+// Byte i is set where bit 0x80 >> i of bits is, clear where it is not.
+Octet octet_spread(uint8_t bits, uint8_t set, uint8_t clear) {
+  uint8_t bytes[octet_pixels];
+  for (int i = 0; i < octet_pixels; ++i) bytes[i] = bits & (0x80 >> i) ? set : clear;
+  return octet_of(bytes);
+}
+
+// Pixels first .. last of an octet.
+Octet octet_range(int first, int last) {
+  return octet_spread(static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last))), 0xFF, 0);
+}
+
+// The pixels at `at` under mask take the colours of the octet.
+void blend_octet(uint8_t* at, Octet colours, Octet mask) {
+  Octet before;
+  std::memcpy(&before, at, sizeof before);
+  const Octet after = (before & ~mask) | (colours & mask);
+  if (after != before) {
+    std::memcpy(at, &after, sizeof after);
+    changed = true;
+  }
+}
+
+// What one row of the current fill writes: a pattern repeats every eight columns from the
+// screen's left edge, so every octet of the row that starts on a multiple of eight writes the
+// same.
+struct FillRow {
+  Octet colours, mask;
+};
+
+FillRow fill_row(uint8_t bits) {
+  const auto fill = static_cast<uint8_t>(state.fill_color);
+  const auto back = static_cast<uint8_t>(state.back_color);
+  return {octet_spread(bits, fill, back),
+          state.fill_transparent ? octet_spread(bits, 0xFF, 0) : ~Octet{0}};
+}
+
 void fill_area(int x1, int y1, int x2, int y2) {
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
   x2 = std::min(x2, width - 1);
   y2 = std::min(y2, height - 1);
+  if (x1 > x2 || y1 > y2) return;
   const auto& pattern = patterns[static_cast<size_t>(state.fill_pattern)];
+  FillRow rows[8];
+  for (size_t i = 0; i < 8; ++i) rows[i] = fill_row(pattern[i]);
+  const int first = x1 / octet_pixels, last = x2 / octet_pixels;
+  const Octet head = octet_range(x1 % octet_pixels, first == last ? x2 % octet_pixels : 7);
+  const Octet tail = octet_range(0, x2 % octet_pixels);
   for (int y = y1; y <= y2; ++y) {
-    const uint8_t bits = pattern[static_cast<size_t>(y % 8)];
-    for (int x = x1; x <= x2; ++x) {
-      if (bits & (0x80 >> (x % 8))) {
-        put(x, y, state.fill_color);
-      } else if (!state.fill_transparent) {
-        put(x, y, state.back_color);
-      }
+    const FillRow& row = rows[y % 8];
+    uint8_t* line = &framebuffer[static_cast<size_t>(y * width)];
+    blend_octet(line + first * octet_pixels, row.colours, row.mask & head);
+    for (int k = first + 1; k < last; ++k)
+      blend_octet(line + k * octet_pixels, row.colours, row.mask);
+    if (last > first) blend_octet(line + last * octet_pixels, row.colours, row.mask & tail);
+  }
+}
+
+// A picture's row onto the screen, its indices taken modulo 16.
+void copy_row(const uint8_t* source, uint8_t* target, int count) {
+  constexpr Octet low_nibbles = 0x0F0F0F0F0F0F0F0Full;
+  int x = 0;
+  for (; x + octet_pixels <= count; x += octet_pixels) {
+    Octet colours;
+    std::memcpy(&colours, source + x, sizeof colours);
+    blend_octet(target + x, colours & low_nibbles, ~Octet{0});
+  }
+  for (; x < count; ++x) {
+    const auto colour = static_cast<uint8_t>(source[x] & 15);
+    if (target[x] != colour) {
+      target[x] = colour;
+      changed = true;
     }
   }
 }
@@ -360,11 +430,12 @@ bool kit_clip_blit(const Image& image, int sx, int sy, int x1, int y1, int x2, i
 }
 
 void kit_copy_area(const Image& image, const BlitArea& area) {
+  if (area.x2 < area.x1) return;
   const int image_width = image.x2 + 1;
   for (int y = area.y1; y <= area.y2; ++y) {
     const uint8_t* source =
         &image.pixels[static_cast<size_t>((area.sy + y - area.y1) * image_width + area.sx)];
-    for (int x = area.x1; x <= area.x2; ++x) put(x, y, source[x - area.x1] & 15);
+    copy_row(source, &framebuffer[static_cast<size_t>(y * width + area.x1)], area.x2 - area.x1 + 1);
   }
 }
 
