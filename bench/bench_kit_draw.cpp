@@ -1,10 +1,13 @@
 // What the kit's area drawing costs: the backdrop's whole-screen patterned fill (every pixel
-// changes each time, the colours swapping), a solid panel, and the pad's picture blitted.
+// changes each time, the colours swapping), a solid panel, the pad's picture blitted, and a
+// picture of the pad's size decoded from its file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/gfx.h"
+#include "kit/pcx.h"
 
 namespace {
 
@@ -48,6 +51,37 @@ void BM_BlitPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BlitPicture);
+
+// A four-plane file, every byte stored as it is or as a run of one.
+std::vector<uint8_t> four_plane_file(int width, int height) {
+  const int bytes_per_line = (width + 15) / 16 * 2;
+  std::vector<uint8_t> file(128);
+  file[0] = 0x0A;
+  file[2] = 1;
+  file[3] = 1;
+  file[8] = static_cast<uint8_t>(width - 1);
+  file[9] = static_cast<uint8_t>((width - 1) >> 8);
+  file[10] = static_cast<uint8_t>(height - 1);
+  file[11] = static_cast<uint8_t>((height - 1) >> 8);
+  file[65] = 4;
+  file[66] = static_cast<uint8_t>(bytes_per_line);
+  for (int i = 0; i < height * 4 * bytes_per_line; ++i) {
+    const auto value = static_cast<uint8_t>(i * 97 + i / 7);
+    if (value >= 0xC0) file.push_back(0xC1);
+    file.push_back(value);
+  }
+  return file;
+}
+
+void BM_DecodePicture(benchmark::State& state) {
+  const std::vector<uint8_t> file = four_plane_file(120, 120);
+  Image picture;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kit_load_pcx_bytes(file.data(), file.size(), picture));
+    benchmark::DoNotOptimize(picture.pixels.data());
+  }
+}
+BENCHMARK(BM_DecodePicture);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "kit/pcx.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +33,39 @@ FileRead read_picture(const std::string& file_name, std::vector<uint8_t>& bytes)
   return system_read_regular_file(dir + system_path_separator + file_name, max_file_size, bytes);
 }
 
+// Byte i of entry b is bit 0x80 >> i of b: one plane byte's eight pixels, a bit each.
+struct PlaneSpread {
+  uint8_t pixels[256][8];
+};
+constexpr PlaneSpread plane_spread = [] {
+  PlaneSpread spread{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) spread.pixels[b][i] = static_cast<uint8_t>((b >> (7 - i)) & 1);
+  }
+  return spread;
+}();
+
+// Eight pixels at once: each plane's byte spread to a bit a pixel, shifted to its plane's
+// place. No byte of the sum passes 15, so none carries into the next.
+void join_planes(const uint8_t* line, int bytes_per_line, int width, uint8_t* row) {
+  for (int x = 0; x < width; x += 8) {
+    uint64_t octet = 0;
+    for (int p = 0; p < 4; ++p) {
+      uint64_t plane;
+      std::memcpy(&plane, plane_spread.pixels[line[p * bytes_per_line + x / 8]], sizeof plane);
+      octet |= plane << p;
+    }
+    std::memcpy(row + x, &octet, static_cast<size_t>(std::min(8, width - x)));
+  }
+}
+
+void split_pairs(const uint8_t* line, int width, uint8_t* row) {
+  for (int x = 0; x < width; ++x) {
+    const uint8_t pair = line[x / 2];
+    row[x] = x % 2 ? (pair & 0x0F) : (pair >> 4);
+  }
+}
+
 }  // namespace
 
 PcxResult kit_load_pcx_bytes(const uint8_t* bytes, size_t size, Image& image) {
@@ -59,28 +94,22 @@ PcxResult kit_load_pcx_bytes(const uint8_t* bytes, size_t size, Image& image) {
     while (filled < line_size) {
       if (at >= size) return PcxResult::truncated;
       uint8_t value = bytes[at++];
-      size_t run = 1;
-      if ((value & 0xC0) == 0xC0) {
-        run = value & 0x3F;
-        if (at >= size) return PcxResult::truncated;
-        value = bytes[at++];
-        if (run == 0 || run > line_size - filled) return PcxResult::bad_runs;
+      if ((value & 0xC0) != 0xC0) {
+        line[filled++] = value;
+        continue;
       }
-      for (size_t i = 0; i < run; ++i) line[filled++] = value;
+      const size_t run = value & 0x3F;
+      if (at >= size) return PcxResult::truncated;
+      value = bytes[at++];
+      if (run == 0 || run > line_size - filled) return PcxResult::bad_runs;
+      std::fill_n(&line[filled], run, value);
+      filled += run;
     }
     uint8_t* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
-    for (int x = 0; x < width; ++x) {
-      if (four_planes) {
-        uint8_t index = 0;
-        for (int p = 0; p < 4; ++p) {
-          const uint8_t plane_byte = line[static_cast<size_t>(p * bytes_per_line + x / 8)];
-          if (plane_byte & (0x80 >> (x % 8))) index = static_cast<uint8_t>(index | (1 << p));
-        }
-        row[x] = index;
-      } else {
-        const uint8_t pair = line[static_cast<size_t>(x / 2)];
-        row[x] = x % 2 ? (pair & 0x0F) : (pair >> 4);
-      }
+    if (four_planes) {
+      join_planes(line.data(), bytes_per_line, width, row);
+    } else {
+      split_pairs(line.data(), width, row);
     }
   }
   image.x1 = 0;
