@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -214,7 +215,10 @@ struct PageFrame {
   uint8_t palette[palette_size][3] = {};
   bool shown = false;
   uint32_t rgba_of[palette_size] = {};  // canvas byte order: red first
-  uint32_t band[screen_pixels] = {};    // one rectangle's pixels on their way out
+  // Both pixels of a pair of indices (the first in the low nibble) at once: the first in the
+  // low half, where a little-endian store puts it first.
+  uint64_t rgba_of_pair[palette_size * palette_size] = {};
+  uint32_t band[screen_pixels] = {};  // one rectangle's pixels on their way out
 };
 
 PageFrame page_frame;
@@ -264,13 +268,37 @@ Span changed_span(const uint8_t* now, const uint8_t* before, unsigned moved) {
   return span;
 }
 
+void set_pair_colours() {
+  for (int pair = 0; pair < palette_size * palette_size; ++pair) {
+    page_frame.rgba_of_pair[pair] = page_frame.rgba_of[pair % palette_size] |
+                                    uint64_t{page_frame.rgba_of[pair / palette_size]} << 32;
+  }
+}
+
+// Eight indices a load: folded so that byte 2k holds indices 2k and 2k + 1, each pair's two
+// colours are one lookup and one store.
+void convert_row(const uint8_t* row, int width, uint32_t* out) {
+  static_assert(std::endian::native == std::endian::little);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, row + x, sizeof eight);
+    eight &= 0x0F0F0F0F0F0F0F0Full;
+    eight |= eight >> 4;
+    const uint64_t colours[4] = {page_frame.rgba_of_pair[eight & 0xFF],
+                                 page_frame.rgba_of_pair[(eight >> 16) & 0xFF],
+                                 page_frame.rgba_of_pair[(eight >> 32) & 0xFF],
+                                 page_frame.rgba_of_pair[(eight >> 48) & 0xFF]};
+    std::memcpy(out + x, colours, sizeof colours);
+  }
+  for (; x < width; ++x) out[x] = page_frame.rgba_of[row[x] & 15];
+}
+
 void put_band(const uint8_t* indices, int top, int bottom, const Span& span) {
   const int width = span.right - span.left;
   uint32_t* out = page_frame.band;
-  for (int y = top; y < bottom; ++y) {
-    const uint8_t* row = indices + y * screen_width + span.left;
-    for (int x = 0; x < width; ++x) *out++ = page_frame.rgba_of[row[x] & 15];
-  }
+  for (int y = top; y < bottom; ++y, out += width)
+    convert_row(indices + y * screen_width + span.left, width, out);
   page_put_rgba(page_frame.band, span.left, top, width, bottom - top);
 }
 
@@ -279,6 +307,7 @@ void put_band(const uint8_t* indices, int top, int bottom, const Span& span) {
 void web_present(const uint8_t* indices, const uint8_t (*palette)[3]) {
   const unsigned moved = moved_colours(palette);
   for (int i = 0; i < palette_size; ++i) page_frame.rgba_of[i] = canvas_rgba(palette[i]);
+  if (moved != 0) set_pair_colours();
   int band_top = -1;
   int band_bottom = 0;
   Span band;
