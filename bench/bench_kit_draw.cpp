@@ -1,6 +1,6 @@
 // What the kit's area drawing costs: the backdrop's whole-screen patterned fill (every pixel
-// changes each time, the colours swapping), a solid panel, the pad's picture blitted, and a
-// picture of the pad's size decoded from its file's bytes.
+// changes each time, the colours swapping), a solid panel, the pad's picture blitted, a line of
+// text, and a picture of the pad's size decoded from its file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,6 +51,18 @@ void BM_BlitPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BlitPicture);
+
+void BM_TextLine(benchmark::State& state) {
+  kit_select_font(TextFont::rom_8x16, Backing::opaque);
+  int turn = 0;
+  for (auto _ : state) {
+    kit_set_colour(14 + turn);
+    kit_out_text_at(12, 200, "The quick brown fox jumps over the dog.");
+    turn ^= 1;
+    benchmark::DoNotOptimize(kit_framebuffer());
+  }
+}
+BENCHMARK(BM_TextLine);
 
 // A four-plane file, every byte stored as it is or as a run of one.
 std::vector<uint8_t> four_plane_file(int width, int height) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/fonts/rom_fonts.h"
+#include "kit/private/bit_bytes.h"
 #include "kit/private/gfx_internal.h"
 #include "system/call_record.h"
 
@@ -129,17 +130,13 @@ void draw_line(int x1, int y1, int x2, int y2) {
 using Octet = uint64_t;
 constexpr int octet_pixels = 8;
 
-Octet octet_of(const uint8_t (&bytes)[octet_pixels]) {
-  Octet octet;
-  std::memcpy(&octet, bytes, sizeof octet);
-  return octet;
-}
+constexpr Octet octet_ones = 0x0101010101010101ull;
 
-// Byte i is set where bit 0x80 >> i of bits is, clear where it is not.
+// Byte i is set where bit 0x80 >> i of bits is, clear where it is not; no product carries,
+// each being a byte of 0 or 1 times a byte.
 Octet octet_spread(uint8_t bits, uint8_t set, uint8_t clear) {
-  uint8_t bytes[octet_pixels];
-  for (int i = 0; i < octet_pixels; ++i) bytes[i] = bits & (0x80 >> i) ? set : clear;
-  return octet_of(bytes);
+  const Octet ones = kit_bit_bytes(bits);
+  return ones * set + (ones ^ octet_ones) * clear;
 }
 
 // Pixels first .. last of an octet.
@@ -208,6 +205,25 @@ void copy_row(const uint8_t* source, uint8_t* target, int count) {
     if (target[x] != colour) {
       target[x] = colour;
       changed = true;
+    }
+  }
+}
+
+// A glyph's row of eight pixels; one wholly on the screen goes as one octet.
+void put_glyph_row(int left, int y, uint8_t bits) {
+  if (y >= 0 && y < height && left >= 0 && left <= width - octet_pixels) {
+    const auto colour = static_cast<uint8_t>(state.color);
+    const auto back = static_cast<uint8_t>(state.back_color);
+    blend_octet(&framebuffer[static_cast<size_t>(y * width + left)],
+                octet_spread(bits, colour, back),
+                state.font_transparent ? octet_spread(bits, 0xFF, 0) : ~Octet{0});
+    return;
+  }
+  for (int column = 0; column < octet_pixels; ++column) {
+    if (bits & (0x80 >> column)) {
+      put(left + column, y, state.color);
+    } else if (!state.font_transparent) {
+      put(left + column, y, state.back_color);
     }
   }
 }
@@ -360,15 +376,7 @@ void kit_out_text(const char* text) {
   for (int i = 0; i < length; ++i) {
     const uint8_t* rows = glyph_rows(state.font, static_cast<uint8_t>(text[i]));
     const int glyph_left = left + 8 * i;
-    for (int row = 0; row < glyph_height; ++row) {
-      for (int column = 0; column < 8; ++column) {
-        if (rows[row] & (0x80 >> column)) {
-          put(glyph_left + column, top + row, state.color);
-        } else if (!state.font_transparent) {
-          put(glyph_left + column, top + row, state.back_color);
-        }
-      }
-    }
+    for (int row = 0; row < glyph_height; ++row) put_glyph_row(glyph_left, top + row, rows[row]);
   }
   state.x = clamp_position(left + 8 * length);
 }

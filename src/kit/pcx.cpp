@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/gfx.h"
+#include "kit/private/bit_bytes.h"
 #include "system/call_record.h"
 #include "system/host.h"
 #include "system/path_separator.h"
@@ -33,27 +34,13 @@ FileRead read_picture(const std::string& file_name, std::vector<uint8_t>& bytes)
   return system_read_regular_file(dir + system_path_separator + file_name, max_file_size, bytes);
 }
 
-// Byte i of entry b is bit 0x80 >> i of b: one plane byte's eight pixels, a bit each.
-struct PlaneSpread {
-  uint8_t pixels[256][8];
-};
-constexpr PlaneSpread plane_spread = [] {
-  PlaneSpread spread{};
-  for (int b = 0; b < 256; ++b) {
-    for (int i = 0; i < 8; ++i) spread.pixels[b][i] = static_cast<uint8_t>((b >> (7 - i)) & 1);
-  }
-  return spread;
-}();
-
 // Eight pixels at once: each plane's byte spread to a bit a pixel, shifted to its plane's
 // place. No byte of the sum passes 15, so none carries into the next.
 void join_planes(const uint8_t* line, int bytes_per_line, int width, uint8_t* row) {
   for (int x = 0; x < width; x += 8) {
     uint64_t octet = 0;
     for (int p = 0; p < 4; ++p) {
-      uint64_t plane;
-      std::memcpy(&plane, plane_spread.pixels[line[p * bytes_per_line + x / 8]], sizeof plane);
-      octet |= plane << p;
+      octet |= kit_bit_bytes(line[p * bytes_per_line + x / 8]) << p;
     }
     std::memcpy(row + x, &octet, static_cast<size_t>(std::min(8, width - x)));
   }

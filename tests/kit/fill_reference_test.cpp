@@ -1,5 +1,5 @@
-// Filled rectangles and blits against a plain pixel-by-pixel drawing of the same, over a
-// screen of noise, with the changed flag.
+// Filled rectangles, blits and text against a plain pixel-by-pixel drawing of the same, over
+// a screen of noise, with the changed flag.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/fonts/rom_fonts.h"
 #include "kit/gfx.h"
 
 namespace {
@@ -173,6 +174,65 @@ TEST_F(FillReference, BlitsOfEveryWidthAndOffsetCopyEachPixelModuloSixteen) {
       EXPECT_EQ(kit_take_changed(), any_change);
       ASSERT_TRUE(kit_blit_image(image, sx, sy, left, 100, left + columns - 1, 102));
       EXPECT_FALSE(kit_take_changed()) << "again at " << left << " of " << columns;
+    }
+  }
+}
+
+// Every glyph table as rows of up to 16, so that one reference draws them all.
+std::vector<uint8_t> glyph_rows(TextFont font, uint8_t byte) {
+  switch (font) {
+    case TextFont::rom_8x8:
+      return {rom_font_8x8[byte], rom_font_8x8[byte] + 8};
+    case TextFont::rom_8x14:
+      return {rom_font_8x14[byte], rom_font_8x14[byte] + 14};
+    case TextFont::rom_8x16:
+      break;
+  }
+  return {rom_font_8x16[byte], rom_font_8x16[byte] + 16};
+}
+
+TEST(TextReference, EveryFontAndBackingOnAndOffTheEdgesDrawsWhatEachPixelWould) {
+  const char text[] = "Ab\x01\xDB g_";
+  const int length = static_cast<int>(sizeof text - 1);
+  const std::pair<int, int> places[] = {{16, 32}, {3, 101},  {-3, 50},   {-20, 60},
+                                        {600, 7}, {629, 90}, {632, 300}, {633, 200},
+                                        {40, -5}, {50, 470}, {-4, 475},  {700, 20}};
+  uint32_t seed = 40;
+  for (TextFont font : {TextFont::rom_8x8, TextFont::rom_8x14, TextFont::rom_8x16}) {
+    for (Backing backing : {Backing::opaque, Backing::see_through}) {
+      for (auto [x, y] : places) {
+        const int colour = static_cast<int>(seed % 16), back = static_cast<int>((seed * 7) % 16);
+        paint_noise(++seed);
+        Screen wanted = framebuffer_copy();
+        for (int i = 0; i < length; ++i) {
+          const std::vector<uint8_t> rows = glyph_rows(font, static_cast<uint8_t>(text[i]));
+          for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            for (int column = 0; column < 8; ++column) {
+              const int px = x + 8 * i + column, py = y + row;
+              if (px < 0 || py < 0 || px >= screen_width || py >= screen_height) continue;
+              const bool set = rows[static_cast<size_t>(row)] & (0x80 >> column);
+              if (!set && backing == Backing::see_through) continue;
+              wanted[static_cast<size_t>(py * screen_width + px)] =
+                  static_cast<uint8_t>(set ? colour : back);
+            }
+          }
+        }
+        const bool any_change = wanted != framebuffer_copy();
+        kit_set_text_align(Align::start, Align::start);
+        kit_select_font(font, backing);
+        ASSERT_TRUE(kit_set_colour(colour));
+        ASSERT_TRUE(kit_set_back_colour(back));
+        kit_take_changed();
+        kit_out_text_at(x, y, text);
+        const Screen drawn = framebuffer_copy();
+        const size_t at = first_difference(drawn, wanted);
+        ASSERT_EQ(at, drawn.size())
+            << "text at " << x << "," << y << " font " << static_cast<int>(font) << ": pixel "
+            << at % screen_width << "," << at / screen_width;
+        EXPECT_EQ(kit_take_changed(), any_change);
+        kit_out_text_at(x, y, text);
+        EXPECT_FALSE(kit_take_changed()) << "again at " << x << "," << y;
+      }
     }
   }
 }
