@@ -4,13 +4,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { canvasPixels, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
+import { canvasPixels, screenHeight, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
 import {
-  buttonHeld, colour, differingLeftOfPanel, grindleSquares, newPage, openGame, patienceMs,
-  playerCaught, playerSquare, pressForChange, referenceMismatches, safeStep, squaresApart,
-  squaresShowing, waitForChangeThenStill, waitForFirstLevel, waitForPicture, waitForStill,
-  waitUntilPlayable,
+  buttonHeld, colour, differingLeftOfPanel, grindleSquares, newPage, openGame,
+  patienceMs, playerCaught, playerSquare, pressForChange, reference, referenceMismatches,
+  safeStep, squareCentre, squaresApart, squaresShowing, waitForChangeThenStill,
+  waitForFirstLevel, waitForPicture, waitForStill, waitUntilPlayable,
 } from './board.mjs';
+import { paletteRgb } from './pcx.mjs';
 
 const shared = sharedSiteAndBrowser();
 
@@ -37,6 +38,48 @@ test('the site opens on the first level, exactly as the game draws it, and fetch
   const buttonsHidden = await page.evaluate(() => ['full', 'daily']
     .filter((id) => document.getElementById(id).hidden));
   assert.deepEqual(buttonsHidden, []);
+  await page.close();
+});
+
+// The first frame shows before the program has made its window and the browser has run:
+// a click that comes at once is still the player's first step once the start-up is over.
+test('a click as soon as the first frame shows is taken once the start-up ends', async () => {
+  const referenceRgba = Buffer.alloc(screenWidth * screenHeight * 4);
+  reference.pixels.forEach((index, i) => {
+    const rgb = paletteRgb()[index];
+    referenceRgba.writeUInt32BE(((rgb << 8) | 0xFF) >>> 0, 4 * i);
+  });
+  const from = playerSquare(referenceRgba);
+  const below = { column: from.column, row: from.row + 1 };  // away from the Grindles
+  const { page } = await newPage(shared.browser);
+  await page.evaluateOnNewDocument((at) => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    let puts = 0;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      if (puts++ === 0) {
+        // The browser's next task, as a real click would come.
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          const canvas = document.getElementById('canvas');
+          const rect = canvas.getBoundingClientRect();
+          for (const type of ['pointerdown', 'pointerup']) {
+            canvas.dispatchEvent(new PointerEvent(type, {
+              bubbles: true, isPrimary: true, pointerId: 1, pointerType: 'mouse', button: 0,
+              clientX: rect.left + at.x * rect.width / canvas.width,
+              clientY: rect.top + at.y * rect.height / canvas.height,
+            }));
+          }
+        };
+        channel.port2.postMessage(0);
+      }
+      return put.apply(this, args);
+    };
+  }, squareCentre(below));
+  await page.goto(shared.site.url, { waitUntil: 'load' });
+  const stepped = await waitForPicture(page, 'the step of the early click',
+    (pixels) => squaresShowing(pixels, colour.player).size === 1 &&
+      squaresApart(playerSquare(pixels), from) === 1);
+  assert.deepEqual(playerSquare(stepped), below);
   await page.close();
 });
 

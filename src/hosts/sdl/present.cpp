@@ -75,6 +75,10 @@ std::vector<PictureRect> areas_to_send(const uint8_t* indices, bool picture_chan
 
 }  // namespace
 
+bool picture_needs_window() { return true; }
+
+void let_first_frame_show() {}
+
 bool renew_surface() {
   if (display.staging) SDL_FreeSurface(display.staging);
   display.staging = nullptr;

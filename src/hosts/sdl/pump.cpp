@@ -170,6 +170,8 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
   timing_note_wait(for_input);
   check_signal();
   pause_idle_audio();
+  // The program lets the browser run here for the first time since the first frame.
+  if (display.window_due) open_due_window();
   const uint64_t now_ms = host_now_ms();
   if (deadline_ms <= now_ms || quit_signal_arrived()) return;
   uint64_t sleep_ms = std::min(deadline_ms - now_ms, audio_wake_in_ms());

@@ -54,29 +54,7 @@ void close_display() {
   std::memset(shown_picture, 0, sizeof shown_picture);
 }
 
-}  // namespace
-
-void redraw() {
-  display.surface = nullptr;
-  renew_surface();
-}
-
-void quit_sdl_when_idle() {
-  if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) == 0 &&
-      audio.device == 0)
-    SDL_Quit();
-}
-
-}  // namespace sdl_host
-
-using namespace sdl_host;
-
-void host_set_window_options(const HostWindowOptions& options) { window_options = options; }
-
-bool host_open_display() {
-  if (display.window) return true;
-  // The value is the clock's origin, taken while the program was initialised, before main.
-  timing_note("open", static_cast<unsigned long long>(clock_us(start_time)));
+bool open_window() {
   // The game presents rarely and little changes between frames: it writes the window's own
   // pixels and sends only the changed parts, with no renderer or GPU context. SDL's own
   // environment variables still win over these hints.
@@ -103,7 +81,44 @@ bool host_open_display() {
   return true;
 }
 
+}  // namespace
+
+void open_due_window() {
+  display.window_due = false;
+  let_first_frame_show();
+  if (!open_window()) host_input_quit();
+}
+
+void redraw() {
+  display.surface = nullptr;
+  renew_surface();
+}
+
+void quit_sdl_when_idle() {
+  if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) == 0 &&
+      audio.device == 0)
+    SDL_Quit();
+}
+
+}  // namespace sdl_host
+
+using namespace sdl_host;
+
+void host_set_window_options(const HostWindowOptions& options) { window_options = options; }
+
+bool host_open_display() {
+  if (display.window || display.window_due) return true;
+  // The value is the clock's origin, taken while the program was initialised, before main.
+  timing_note("open", static_cast<unsigned long long>(clock_us(start_time)));
+  if (!picture_needs_window()) {
+    display.window_due = true;
+    return true;
+  }
+  return open_window();
+}
+
 void host_close_display() {
+  display.window_due = false;
   if (!display.window) return;
   close_pads();
   close_display();
@@ -114,8 +129,8 @@ void host_close_display() {
 bool host_mouse_available() { return true; }
 
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
-  if (!display.window) return;
-  if (!present_picture(indices, palette)) return;
+  if (!display.window && !display.window_due) return;
+  if (!present_picture(indices, palette) || !display.window) return;
   if (display.cursor_shown != static_cast<int>(pointer_visible)) {
     SDL_ShowCursor(pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     display.cursor_shown = pointer_visible;

@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "input/keymap.h"
 #include "kit/gfx.h"
@@ -125,12 +127,23 @@ EM_JS(void, page_put_rgba, (const uint32_t* rgba, int left, int top, int width, 
 });
 // clang-format on
 
-// Longest wait for a frame while a button is held: a hidden tab shows none.
+// Longest wait for a frame while a button is held, or for the first frame to be painted: a
+// hidden tab shows none.
 constexpr int held_frame_wait_ms = 50;
+constexpr int first_paint_wait_ms = 50;
+
+void start_page_tasks() {
+  static bool started = false;
+  if (!std::exchange(started, true)) install_page_tasks();
+}
 
 struct PagePointer {
   unsigned held = 0;  // buttons down, bit 0 the left one
   bool frame_since_pump = false;
+  // What came while the first frame showed without the window, when SDL's events may not
+  // run yet: handed on once it is made.
+  bool window_made = false;
+  std::vector<SDL_Event> before_window;
 };
 
 PagePointer page_pointer;
@@ -333,11 +346,23 @@ void web_present(const uint8_t* indices, const uint8_t (*palette)[3]) {
   page_pointer.frame_since_pump = true;
 }
 
+void web_present_again() {
+  if (page_frame.shown) put_band(page_frame.indices, 0, screen_height, Span{0, screen_width});
+}
+
+void web_wait_for_paint() {
+  start_page_tasks();
+  wait_for_page_frame(first_paint_wait_ms);
+}
+
 void web_host_setup() {
   // SDL would otherwise yield to the browser after every present.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-  install_page_tasks();
+  start_page_tasks();
   SDL_AddEventWatch(wake_on_event, nullptr);
+  page_pointer.window_made = true;
+  for (SDL_Event& event : page_pointer.before_window) SDL_PushEvent(&event);
+  page_pointer.before_window = {};
 }
 
 void web_before_pump() {
@@ -372,7 +397,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skrandel_pointer(int kind, int x, int y, in
     const unsigned bit = 1u << std::clamp(button, 0, 2);
     page_pointer.held = down ? (page_pointer.held | bit) : (page_pointer.held & ~bit);
   }
-  SDL_PushEvent(&event);
+  if (page_pointer.window_made) {
+    SDL_PushEvent(&event);
+  } else {
+    page_pointer.before_window.push_back(event);
+  }
 }
 
 void web_sleep_until_event(int timeout_ms) {

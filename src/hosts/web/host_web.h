@@ -5,7 +5,8 @@
 #pragma once
 #include "system/host.h"
 
-// Once the video subsystem is up: SDL's hints for the page and the watch that ends a sleep.
+// Once the video subsystem is up: SDL's hints for the page, the watch that ends a sleep, and
+// the pointer that came before.
 void web_host_setup();
 // Before each pump: while a button is held the browser gets to run (and to show the last
 // frame) so that the button read next is the button as it is; what the page's text field
@@ -19,6 +20,10 @@ void web_sleep_until_event(int timeout_ms);
 // Puts the pixels that changed since the last frame straight on the page's canvas: a palette
 // step costs only the pixels of the colours that moved.
 void web_present(const uint8_t* indices, const uint8_t (*palette)[3]);
+// The last frame whole again, on a canvas that was cleared.
+void web_present_again();
+// Until the browser has painted what the canvas was given (or a hidden tab had its time).
+void web_wait_for_paint();
 // SDL's browser backend never reports Num Lock; the page keeps what the last key said.
 bool web_num_lock();
 

@@ -20,6 +20,8 @@ constexpr int picture_pixels = screen_width * screen_height;
 // --- the window (window.cpp) ---------------------------------------------------------------
 struct Display {
   SDL_Window* window = nullptr;
+  // Open, the window still to be made at the next wait (open_due_window).
+  bool window_due = false;
   // The window's own pixels (SDL's surface, or the shared pixels); null after the window
   // changed size.
   SDL_Surface* surface = nullptr;
@@ -49,6 +51,9 @@ extern uint8_t shown_picture[picture_pixels];
 extern HostWindowOptions window_options;
 
 void redraw();  // the whole picture again, on the window's new pixels
+// Makes the window of a display that counted as open without one; on failure the game is
+// asked to quit, as it would have been had the display not opened.
+void open_due_window();
 // SDL_Quit, once nothing is open any more, also lets go of what SDL's helpers hold (D-Bus).
 void quit_sdl_when_idle();
 
@@ -70,7 +75,13 @@ void x11_watch_covering(SDL_Window* window);
 bool x11_covering_changed(const SDL_SysWMmsg* msg, bool* covered);
 
 // --- the picture (present.cpp, _web) -------------------------------------------------------
-// After the window changed size: its new pixels, the picture's new fit, all of it drawn.
+// False where the picture is shown without the window (a page draws on its canvas itself):
+// the first frame then shows before the window is made, at the program's first wait.
+bool picture_needs_window();
+// Before the due window is made: the first frame gets the chance to be seen.
+void let_first_frame_show();
+// After the window was made or changed size: its new pixels, the picture's new fit, all of it
+// drawn.
 bool renew_surface();
 // False when the window has no pixels to show it on.
 bool present_picture(const uint8_t* indices, const uint8_t (*palette)[3]);
