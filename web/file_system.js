@@ -36,6 +36,22 @@ FS.mayCreate = (dir, name) => {
   }
   return FS.nodePermissions(dir, 'wx');
 };
+// Of the devices and folders the runtime makes, the game uses the terminal (its output) and
+// /dev/null: each of the others costs a file system operation or more.
+FS.createDefaultDevices = () => {
+  FS.mkdir('/dev');
+  FS.registerDevice(FS.makedev(1, 3), {
+    read: () => 0,
+    write: (stream, buffer, offset, length, pos) => length,
+  });
+  FS.mkdev('/dev/null', FS.makedev(1, 3));
+  // stderr goes to err(), stdout to out(): a terminal each.
+  TTY.register(FS.makedev(5, 0), TTY.default_tty_ops);
+  TTY.register(FS.makedev(6, 0), TTY.default_tty1_ops);
+  FS.mkdev('/dev/tty', FS.makedev(5, 0));
+  FS.mkdev('/dev/tty1', FS.makedev(6, 0));
+};
+FS.createSpecialDirectories = () => {};
 ` + runtime;
   },
 });

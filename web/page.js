@@ -43,6 +43,8 @@
     var scale = pictureScale(window.innerWidth, window.innerHeight, ratio);
     canvas.style.width = (screenWidth * scale / ratio) + 'px';
     canvas.style.height = (screenHeight * scale / ratio) + 'px';
+    // Measuring the buttons forces a layout: until they show, there is nothing to measure.
+    if (!pageCompleted) return;
     var button = fullButton.getBoundingClientRect();
     var marginRight = (window.innerWidth - screenWidth * scale / ratio) / 2;
     var marginTop = (window.innerHeight - screenHeight * scale / ratio) / 2;
@@ -92,9 +94,10 @@
     };
   }
 
-  var partCanvases = {};
+  var partCanvases = null;  // made when the parts are first shown
 
   function makePartCanvases() {
+    partCanvases = {};
     Object.keys(pictureParts).forEach(function (name) {
       var part = pictureParts[name];
       var copy = document.createElement('canvas');
@@ -109,6 +112,7 @@
   }
 
   function placeParts() {
+    if (!partCanvases) makePartCanvases();
     var layout = partsLayout(window.innerWidth, window.innerHeight);
     // The keyboard's label takes the free place between the title and the pad.
     var title = layout.title;
@@ -126,6 +130,7 @@
   }
 
   function copyParts() {
+    if (!frameSeen) return;  // nothing drawn yet
     Object.keys(partCanvases).forEach(function (name) {
       var part = pictureParts[name];
       partCanvases[name].getContext('2d', { alpha: false })
@@ -142,6 +147,8 @@
   function pageAfterFirstFrame() {
     if (pageCompleted) return;
     pageCompleted = true;
+    watchButtons();
+    watchLeaving();
     fullButton.hidden = false;
     dailyButton.hidden = false;
     fitPage();  // with the buttons' size
@@ -152,6 +159,8 @@
   function frameShown() {
     if (!frameSeen) {
       frameSeen = true;
+      // The game reads input only from now on; it is the page's from the first frame shown.
+      watchInput();
       requestAnimationFrame(function () { setTimeout(pageAfterFirstFrame, 0); });
     }
     if (!showingParts || copyPending) return;
@@ -306,7 +315,6 @@
      'touchend', 'touchmove', 'touchcancel'].forEach(function (type) {
       window.addEventListener(type, keepFromSdl, { capture: true, passive: false });
     });
-    document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   }
 
   // --- typing without a keyboard: a text field while the game reads a line -------------------
@@ -393,6 +401,7 @@
   // Focus alone opens no keyboard outside a touch of the player's: where touch is the way in,
   // a label offers one.
   function textEntry(open) {
+    if (open) watchTyping();
     typing.hidden = !open;
     typingHint.hidden = !open || !touchSeen;
     if (open) {
@@ -405,7 +414,10 @@
     }
   }
 
+  var typingWatched = false;
   function watchTyping() {
+    if (typingWatched) return;
+    typingWatched = true;
     typing.addEventListener('input', onTypingInput);
     typing.addEventListener('compositionstart', function () { composing = true; });
     typing.addEventListener('compositionend', function () {
@@ -547,9 +559,22 @@
     }
   }
 
+  // The browser's storage takes milliseconds to open the first time: it is read while the page
+  // waits for the program (and here, if the program came first).
+  var storedHallOfFame;  // undefined until read
+  function readStoredHallOfFame() {
+    if (storedHallOfFame !== undefined) return storedHallOfFame;
+    try {
+      storedHallOfFame = localStorage.getItem(storageKey);
+    } catch (error) {
+      storedHallOfFame = null;  // storage refused (private mode): the game starts a new one
+    }
+    return storedHallOfFame;
+  }
+
   function loadHallOfFame(fs) {
     try {
-      var stored = localStorage.getItem(storageKey);
+      var stored = readStoredHallOfFame();
       if (stored) fs.writeFile(hofPath, decode(stored));
     } catch (error) {
       // A damaged or missing copy: the game starts a new hall of fame.
@@ -652,7 +677,6 @@
     preRun: [prepareFiles],
     onRuntimeInitialized: function () {
       running = true;
-      canvas.focus();
     },
     onExit: onExit,
     print: function (text) { console.log(text); },
@@ -663,49 +687,65 @@
     skrandelFrameShown: frameShown,
   };
 
-  window.addEventListener('keydown', onKeyDown, true);
-  window.addEventListener('resize', fitPage);
-  document.addEventListener('fullscreenchange', fitPage);
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') saveHallOfFame();
-  });
-  window.addEventListener('pagehide', saveHallOfFame);
-  window.addEventListener('blur', function () {
-    if (press) releasePress();
-  });
-  fullButton.addEventListener('click', function () {
-    toggleFullScreen();
+  // Before the first frame the page does what that frame needs: the picture's size, or the
+  // parts. The rest waits for the frame or for its first use.
+  var inputWatched = false;
+  function watchInput() {
+    if (inputWatched) return;
+    inputWatched = true;
     canvas.focus();
-  });
-  // Another game: a playback's address is left for the plain page.
-  again.addEventListener('click', function () {
-    if (playingBack) history.replaceState(null, '', addressWithout());
-    location.reload();
-  });
+    watchPointer();
+    window.addEventListener('keydown', onKeyDown, true);
+    window.addEventListener('blur', function () {
+      if (press) releasePress();
+    });
+  }
+
+  // The game's first file is written after its first frame.
+  function watchLeaving() {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') saveHallOfFame();
+    });
+    window.addEventListener('pagehide', saveHallOfFame);
+  }
+
+  // The page's buttons show from the first frame on.
+  function watchButtons() {
+    fullButton.addEventListener('click', function () {
+      toggleFullScreen();
+      canvas.focus();
+    });
+    // Another game: a playback's address is left for the plain page.
+    again.addEventListener('click', function () {
+      if (playingBack) history.replaceState(null, '', addressWithout());
+      location.reload();
+    });
+    dailyButton.addEventListener('click', playDaily);
+    document.getElementById('again-daily').addEventListener('click', playDaily);
+    copyLink.addEventListener('click', function () {
+      var link = copyLink.dataset.link;
+      var shown = function () { copied.hidden = false; };
+      // A browser that keeps the clipboard closed gets the link to copy by hand.
+      var shownByHand = function () {
+        copied.textContent = link;
+        copied.hidden = false;
+      };
+      if (navigator.clipboard) {
+        navigator.clipboard.writeText(link).then(shown, shownByHand);
+      } else {
+        shownByHand();
+      }
+    });
+  }
+
   function playDaily() {
     location.hash = 'daily';
     location.reload();
   }
-  dailyButton.addEventListener('click', playDaily);
-  document.getElementById('again-daily').addEventListener('click', playDaily);
-  copyLink.addEventListener('click', function () {
-    var link = copyLink.dataset.link;
-    var shown = function () { copied.hidden = false; };
-    // A browser that keeps the clipboard closed gets the link to copy by hand.
-    var shownByHand = function () {
-      copied.textContent = link;
-      copied.hidden = false;
-    };
-    if (navigator.clipboard) {
-      navigator.clipboard.writeText(link).then(shown, shownByHand);
-    } else {
-      shownByHand();
-    }
-  });
 
-  makePartCanvases();
-  watchPointer();
-  watchTyping();
+  document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  window.addEventListener('resize', fitPage);
+  document.addEventListener('fullscreenchange', fitPage);
   fitPage();
-  canvas.focus();
+  setTimeout(readStoredHallOfFame, 0);
 })();

@@ -144,6 +144,40 @@ test('the page picks whole multiples where they fit', async () => {
   await page.close();
 });
 
+// The site sets up the runtime's file system its own way (web/file_system.js): names taken
+// and free must answer as before.
+test('the file system refuses a taken name and a missing folder, and makes a free one', async () => {
+  const { page } = await openGame(shared.browser, shared.site);
+  const answers = await page.evaluate(() => {
+    const fs = Module.FS;
+    const attempt = (make) => {
+      try {
+        make();
+        return 'made';
+      } catch (error) {
+        return `${error instanceof Error && error instanceof fs.ErrnoError ? 'errno' : 'other'} ${error.errno}`;
+      }
+    };
+    fs.writeFile('/save/taken', 'x');
+    return {
+      folderTaken: attempt(() => fs.mkdir('/save')),
+      fileTaken: attempt(() => fs.mkdir('/save/taken')),
+      deviceTaken: attempt(() => fs.mkdir('/dev/null')),
+      noFolder: attempt(() => fs.mkdir('/no-folder/new')),
+      free: attempt(() => fs.mkdir('/save/new')),
+      freeIsFolder: fs.isDir(fs.stat('/save/new').mode),
+      nullWrites: attempt(() => fs.writeFile('/dev/null', 'x')),
+    };
+  });
+  const taken = 'errno 20';  // EEXIST
+  const missing = 'errno 44';  // ENOENT
+  assert.deepEqual(answers, {
+    folderTaken: taken, fileTaken: taken, deviceTaken: taken,
+    noFolder: missing, free: 'made', freeIsFolder: true, nullWrites: 'made',
+  });
+  await page.close();
+});
+
 test('the About card opens and a key brings the board back', async () => {
   const { page } = await openGame(shared.browser, shared.site);
   const card = await pressForChange(page, 'KeyA', 'the About card');
