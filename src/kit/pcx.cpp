@@ -36,13 +36,21 @@ FileRead read_picture(const std::string& file_name, std::vector<uint8_t>& bytes)
 
 // Eight pixels at once: each plane's byte spread to a bit a pixel, shifted to its plane's
 // place. No byte of the sum passes 15, so none carries into the next.
+uint64_t joined_octet(const uint8_t* line, int bytes_per_line, int octet) {
+  uint64_t pixels = 0;
+  for (int p = 0; p < 4; ++p) pixels |= kit_bit_bytes(line[p * bytes_per_line + octet]) << p;
+  return pixels;
+}
+
 void join_planes(const uint8_t* line, int bytes_per_line, int width, uint8_t* row) {
-  for (int x = 0; x < width; x += 8) {
-    uint64_t octet = 0;
-    for (int p = 0; p < 4; ++p) {
-      octet |= kit_bit_bytes(line[p * bytes_per_line + x / 8]) << p;
-    }
-    std::memcpy(row + x, &octet, static_cast<size_t>(std::min(8, width - x)));
+  const int whole = width / 8;
+  for (int octet = 0; octet < whole; ++octet) {
+    const uint64_t pixels = joined_octet(line, bytes_per_line, octet);
+    std::memcpy(row + 8 * octet, &pixels, sizeof pixels);
+  }
+  if (width % 8 != 0) {
+    const uint64_t pixels = joined_octet(line, bytes_per_line, whole);
+    std::memcpy(row + 8 * whole, &pixels, static_cast<size_t>(width % 8));
   }
 }
 
