@@ -21,6 +21,7 @@ constexpr int silent_rate_hz = 48000;
 constexpr uint64_t stall_ms = 1000;
 // Waits re-check the queue at least this often (the device's clock is not the host's).
 constexpr uint64_t wait_slice_ms = 100;
+constexpr size_t tune_notes_reserved = 256;
 
 std::mutex voice_lock;
 MusicVoice voice;  // guarded by voice_lock
@@ -91,7 +92,6 @@ void sound_open() {
   {
     std::lock_guard<std::mutex> hold(voice_lock);
     voice = MusicVoice{};
-    voice.timeline.reserve(256);
   }
   settings = MusicSettings{};
   int granted_rate_hz = 0;
@@ -147,6 +147,9 @@ SoundResult sound_play(const char* music, int times) {
       silent_start_ms = kit_now_ms();
       silent_done_samples = 0;
     }
+    // Room for a long tune, made at the first one rather than at the start, so that queueing
+    // seldom reallocates while the audio thread waits on the lock.
+    if (voice.timeline.capacity() == 0) voice.timeline.reserve(tune_notes_reserved);
     sound_voice_queue(voice, notes.data(), notes.size());
   }
   if (device_open) host_audio_wake();
