@@ -27,6 +27,18 @@ void audio_callback(void*, Uint8* stream, int length_bytes) {
 
 }  // namespace
 
+bool start_audio_subsystem() {
+  if (!audio.subsystem_started) audio.subsystem_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  return audio.subsystem_started;
+}
+
+// Only what was started: quitting audio also lets go of SDL's events, which the window may
+// still need.
+void stop_audio_subsystem() {
+  if (audio.subsystem_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio.subsystem_started = false;
+}
+
 SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted) {
   SDL_AudioSpec wanted{};
   wanted.freq = desired_rate_hz;
@@ -78,15 +90,15 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   std::string reason;
   {
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      reason = SDL_GetError();
-    } else if (output_opens_on_wake()) {
+    if (output_opens_on_wake()) {
       audio.asleep = true;
+    } else if (!start_audio_subsystem()) {
+      reason = SDL_GetError();
     } else {
       audio.device = open_audio_device(desired_rate_hz, &granted);
       if (!audio.device) {
         reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        stop_audio_subsystem();
       }
     }
   }
@@ -130,7 +142,7 @@ void host_audio_close() {
   if (audio.dummy_driver) {
     SDL_AudioQuit();
   } else {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    stop_audio_subsystem();
   }
   audio = Audio{};
   quit_sdl_when_idle();

@@ -44,7 +44,7 @@ void start(SDL_AudioDeviceID device, const SDL_AudioSpec& granted) {
 void play_silent(const std::string& reason) {
   if (audio.dummy_driver) return;
   report_problem("the sound device is gone (" + reason + "): the game plays silent");
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  stop_audio_subsystem();
   if (SDL_AudioInit("dummy") != 0) return;
   audio.dummy_driver = true;
   SDL_AudioSpec granted{};

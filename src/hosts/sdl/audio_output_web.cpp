@@ -11,7 +11,7 @@ void output_advance() { web_audio_advance(); }
 void output_rest() { web_audio_rest(); }
 
 void output_wake() {
-  if (!audio.device) {
+  if (!audio.device && start_audio_subsystem()) {
     SDL_AudioSpec granted{};
     audio.device = open_audio_device(audio.rate_hz, &granted);
     if (audio.device) {
@@ -29,7 +29,7 @@ void output_closed() { web_audio_closed(); }
 
 // The page's audio device takes a browser tens of milliseconds to make (a headless one over
 // a hundred), and it could not play before the player's first key or click anyway: it is made
-// for the first tune, not before the first frame.
+// for the first tune, not before the first frame, and so is SDL's audio (milliseconds more).
 bool output_opens_on_wake() { return true; }
 
 }  // namespace sdl_host

@@ -142,6 +142,9 @@ struct Audio {
   AudioRender render = nullptr;
   int rate_hz = 0;
   bool dummy_driver = false;  // opened by SDL_AudioInit, closed by SDL_AudioQuit
+  // SDL's audio subsystem started by us; where the device opens on the first tune, it starts
+  // then too.
+  bool subsystem_started = false;
   bool asleep = false;        // closed (in a page: suspended) while silent; render and rate_hz kept
   bool waking = false;        // sound queued while the device still closes: opened after it
   bool drained_seen = false;  // since drained_seen_ms
@@ -155,6 +158,9 @@ void pause_idle_audio();
 // How long a wait may sleep before pause_idle_audio has to look again (host_wait_forever
 // while the output rests or is closed).
 uint64_t audio_wake_in_ms();
+// SDL's audio subsystem, started once (false when it cannot start) and stopped if started.
+bool start_audio_subsystem();
+void stop_audio_subsystem();
 SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted);
 // What the output does beside SDL's device: in a web page the page's audio runs by itself.
 void output_advance();  // from the pump and the wait, while the output is awake or waking
