@@ -28,15 +28,13 @@ void audio_callback(void*, Uint8* stream, int length_bytes) {
 }  // namespace
 
 bool start_audio_subsystem() {
-  if (!audio.subsystem_started) audio.subsystem_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  return audio.subsystem_started;
+  return SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 // Only what was started: quitting audio also lets go of SDL's events, which the window may
 // still need.
 void stop_audio_subsystem() {
-  if (audio.subsystem_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audio.subsystem_started = false;
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SDL_AudioDeviceID open_audio_device(int desired_rate_hz, SDL_AudioSpec* granted) {

@@ -142,9 +142,6 @@ struct Audio {
   AudioRender render = nullptr;
   int rate_hz = 0;
   bool dummy_driver = false;  // opened by SDL_AudioInit, closed by SDL_AudioQuit
-  // SDL's audio subsystem started by us; where the device opens on the first tune, it starts
-  // then too.
-  bool subsystem_started = false;
   bool asleep = false;        // closed (in a page: suspended) while silent; render and rate_hz kept
   bool waking = false;        // sound queued while the device still closes: opened after it
   bool drained_seen = false;  // since drained_seen_ms
