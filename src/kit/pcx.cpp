@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ PcxResult kit_load_pcx_bytes(const uint8_t* bytes, size_t size, Image& image) {
 
 PcxResult kit_load_pcx(const std::string& file_name, Image& image) {
   const RecordedCall recorded(__func__, file_name);
+  const std::span<const uint8_t> builtin = host_builtin_file(file_name.c_str());
+  if (!builtin.empty()) return kit_load_pcx_bytes(builtin.data(), builtin.size(), image);
   std::vector<uint8_t> bytes;
   const FileRead read = read_picture(file_name, bytes);
   if (read == FileRead::absent) return PcxResult::missing;

@@ -2,6 +2,7 @@
 // hosts/sdl (a real window) or hosts/headless (virtual clock, scripted input).
 #pragma once
 #include <cstdint>
+#include <span>
 
 // --- implemented by the host -------------------------------------------------------------
 // What the player asked of the window on the command line; given before host_open_display.
@@ -44,6 +45,9 @@ void host_audio_drained();
 void host_text_entry(bool open);
 // The folder that holds the program's pictures besides the current directory ("" if none).
 const char* host_data_dir();
+// A data file the program carries inside itself (a page's pictures), by its plain name, as
+// "icons.pcx": read before any folder, and without a file system. Empty when there is none.
+std::span<const uint8_t> host_builtin_file(const char* name);
 
 // --- implemented by the kit and the input, called by the host from host_pump -------------
 void host_input_key(uint16_t bios_code);     // one BIOS key code, ASCII or scan code * 256

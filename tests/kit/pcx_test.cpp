@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/host_headless.h"
 #include "kit/gfx.h"
 #include "pcx_writer.h"
 #include "system/executable_path.h"
@@ -232,6 +233,25 @@ TEST_F(KitPcxFiles, FallsBackToTheDataFolder) {
   ASSERT_EQ(result, PcxResult::loaded);
   EXPECT_EQ(image.pixels, indices);
   EXPECT_EQ(kit_load_pcx("arrows.pcx", image), PcxResult::missing);
+}
+
+// A picture the host carries inside the program (as a page does) is read before any file of
+// that name, and a damaged copy is answered as a damaged file would be.
+TEST_F(KitPcxFiles, ThePictureTheHostCarriesComesFirst) {
+  const auto carried = test_picture(9, 4, 5);
+  const auto on_disk = test_picture(9, 4, 6);
+  ASSERT_TRUE(pcx_write("icons.pcx", 9, 4, on_disk.data(), true));
+  headless_set_builtin_file("icons.pcx", pcx_encode(9, 4, carried.data(), true));
+  auto damaged = pcx_encode(9, 4, carried.data(), false);
+  damaged.resize(damaged.size() - 3);
+  headless_set_builtin_file("arrows.pcx", damaged);
+  Image image;
+  EXPECT_EQ(kit_load_pcx("icons.pcx", image), PcxResult::loaded);
+  EXPECT_EQ(image.pixels, carried);
+  EXPECT_EQ(kit_load_pcx("arrows.pcx", image), PcxResult::truncated);
+  headless_reset();  // carries nothing again
+  EXPECT_EQ(kit_load_pcx("icons.pcx", image), PcxResult::loaded);
+  EXPECT_EQ(image.pixels, on_disk);
 }
 
 }  // namespace

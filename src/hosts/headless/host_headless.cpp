@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -45,6 +46,7 @@ struct Headless {
   int audio_rate_hz = 48000;
   bool data_dir_set = false;
   std::string data_dir;
+  std::map<std::string, std::vector<uint8_t>, std::less<>> builtin_files;
 
   std::array<uint8_t, static_cast<size_t>(screen_width) * screen_height> frame{};
   uint8_t palette[16][3] = {};
@@ -204,6 +206,12 @@ const char* host_data_dir() {
   return h.data_dir.c_str();
 }
 
+std::span<const uint8_t> host_builtin_file(const char* name) {
+  const auto found = h.builtin_files.find(std::string_view(name));
+  if (found == h.builtin_files.end()) return {};
+  return found->second;
+}
+
 // --- the script --------------------------------------------------------------------------
 
 void headless_reset() { h = Headless{}; }
@@ -256,6 +264,10 @@ void headless_set_mouse_available(bool available) { h.mouse_available = availabl
 void headless_set_picture_shown(bool shown) { h.picture_shown = shown; }
 
 void headless_set_audio_rate(int rate_hz) { h.audio_rate_hz = rate_hz > 0 ? rate_hz : 48000; }
+
+void headless_set_builtin_file(const char* name, std::vector<uint8_t> bytes) {
+  h.builtin_files[name] = std::move(bytes);
+}
 
 void headless_set_data_dir(const char* dir) {
   h.data_dir = dir ? dir : "";

@@ -32,6 +32,8 @@ void headless_set_picture_shown(bool shown);
 void headless_set_audio_rate(int rate_hz);  // what host_audio_open grants (48000)
 // The folder host_data_dir names (default: found beside the executable, usually "").
 void headless_set_data_dir(const char* dir);
+// A file host_builtin_file then carries (default: none).
+void headless_set_builtin_file(const char* name, std::vector<uint8_t> bytes);
 uint64_t headless_now_ms();
 
 // The last presented frame (colour indices) and palette; PNG of it.

@@ -86,11 +86,11 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   SDL_AudioSpec granted{};
   granted.freq = desired_rate_hz;
   std::string reason;
-  {
+  if (output_opens_on_wake()) {
+    audio.asleep = true;  // nothing is started yet, so there is nothing to quiet
+  } else {
     QuietStderr quiet;
-    if (output_opens_on_wake()) {
-      audio.asleep = true;
-    } else if (!start_audio_subsystem()) {
+    if (!start_audio_subsystem()) {
       reason = SDL_GetError();
     } else {
       audio.device = open_audio_device(desired_rate_hz, &granted);
