@@ -3,7 +3,7 @@
 'use strict';
 
 var cacheName = 'skrandel-site';
-var siteFiles = ['./', 'index.html', 'page.js', 'skrandel.js', 'skrandel.wasm',
+var siteFiles = ['./', 'index.html', 'skrandel.js', 'skrandel.wasm',
   'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (event) {

@@ -2,7 +2,7 @@
 // server gone, and a changed site is taken on the next visit once the server is back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, serveSite, siteDir } from './harness.mjs';
@@ -23,10 +23,13 @@ test('after one visit the site plays offline, and an update is taken on the next
     });
     assert.equal(manifest.display, 'fullscreen');
     assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'), 'an icon for the home screen');
-    await page.waitForFunction(async () => {
+    // Every file of the site is kept (the worker itself is kept by the browser).
+    const kept = ['', ...readdirSync(copy).filter((file) => file !== 'service-worker.js')];
+    await page.waitForFunction(async (files) => {
       const cache = await caches.open('skrandel-site');
-      return navigator.serviceWorker.controller && (await cache.keys()).length >= 8;
-    }, { timeout: patienceMs, polling: 100 });
+      const paths = new Set((await cache.keys()).map((request) => new URL(request.url).pathname));
+      return navigator.serviceWorker.controller && files.every((file) => paths.has(`/${file}`));
+    }, { timeout: patienceMs, polling: 100 }, kept);
 
     const port = site.port;
     await site.close();

@@ -27,7 +27,8 @@ test('the site opens on the first level, exactly as the game draws it, and fetch
   assert.deepEqual(foreign, []);
   assert.deepEqual(problems, []);
   const fetched = new Set(shared.site.requests);
-  for (const file of ['/', '/page.js', '/skrandel.js', '/skrandel.wasm']) assert.ok(fetched.has(file), file);
+  for (const file of ['/', '/skrandel.js', '/skrandel.wasm']) assert.ok(fetched.has(file), file);
+  assert.ok(!fetched.has('/page.js'), 'the page\'s script is inside the page');
   const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
   assert.equal(focused, 'canvas');
   // What the page hides takes no room and no click, over the picture least of all.
