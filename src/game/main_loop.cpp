@@ -120,6 +120,7 @@ void start_game() {
   game.level = 0;
   game.sonic_count = 0;
   game.score = 0;
+  game.score_out_of_range = false;
   game.mode = Mode::Normal;
   if (!commands_recorded()) recording_start_game();
 }

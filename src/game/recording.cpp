@@ -12,6 +12,7 @@ struct Recording {
   bool on = false;
   uint8_t flags = 0;
   int chosen_seed = 0;
+  bool daily = false;
   bool first_draw = true;
   uint64_t show_mark = 0;
   int turns = 0;
@@ -34,11 +35,14 @@ ReplayResult so_far(ReplayEnd end) {
 void watch_draws() {
   if (recording.first_draw) {
     recording.first_draw = false;
+    const int64_t started_s = host_calendar_seconds();
+    // Each game of the day takes its own start's date, however long the program has run.
+    if (recording.daily) recording.chosen_seed = daily_seed(started_s);
     if (recording.chosen_seed != 0) game.seed = static_cast<uint32_t>(recording.chosen_seed);
     Replay header;
     header.flags = recording.flags;
     header.seed = game.seed;
-    header.started_s = host_calendar_seconds();
+    header.started_s = started_s;
     if (recording.on) recording.writer.begin(replays_folder(game.hof_dir), header);
   } else {
     ReplayItem item;
@@ -51,16 +55,9 @@ void watch_draws() {
 
 }  // namespace
 
-int daily_seed(long long calendar_seconds) {
-  const long long day =
-      calendar_seconds >= 0 ? calendar_seconds / 86400 : (calendar_seconds - 86399) / 86400;
-  uint32_t mixed = static_cast<uint32_t>(day) * 2654435761u;
-  mixed ^= mixed >> 16;
-  return min_chosen_seed + static_cast<int>(mixed % static_cast<uint32_t>(max_chosen_seed));
-}
-
 void recording_configure(const GameOptions& options) {
   recording.on = options.record && options.replay.empty();
+  recording.daily = options.daily;
   recording.chosen_seed = options.daily ? daily_seed(host_calendar_seconds()) : options.seed;
   recording.flags = 0;
   if (recording.chosen_seed != 0) recording.flags |= replay_flag::chosen_seed;

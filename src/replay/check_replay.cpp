@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "replay/replay_player.h"
 #include "system/regular_file.h"
 
 namespace {
@@ -13,6 +12,12 @@ std::optional<Replay> refuse(std::FILE* err, const std::string& path, const std:
 }
 
 }  // namespace
+
+PlaybackOutcome check_replay_bytes(const uint8_t* bytes, size_t count, Replay& replay) {
+  PlaybackOutcome outcome;
+  if (!decode_replay(bytes, count, replay, outcome.problem)) return outcome;
+  return play_back(replay);
+}
 
 std::optional<Replay> load_checked_replay(const std::string& path, std::FILE* err) {
   std::vector<uint8_t> bytes;
@@ -25,11 +30,7 @@ std::optional<Replay> load_checked_replay(const std::string& path, std::FILE* er
       return refuse(err, path, "cannot be read");
   }
   Replay replay;
-  std::string problem;
-  if (!decode_replay(bytes.data(), bytes.size(), replay, problem)) {
-    return refuse(err, path, problem);
-  }
-  const PlaybackOutcome outcome = play_back(replay);
+  const PlaybackOutcome outcome = check_replay_bytes(bytes.data(), bytes.size(), replay);
   if (!outcome.ok) return refuse(err, path, outcome.problem);
   return replay;
 }

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "replay/replay_format.h"
+#include "replay/replay_player.h"
 
 constexpr int check_replay_refused = 2;
+
+// A replay's bytes decoded into replay and played through with the rules alone: ok when the
+// game can have written them and they play back to what they record, else one line saying why.
+PlaybackOutcome check_replay_bytes(const uint8_t* bytes, size_t count, Replay& replay);
 
 // The file read, decoded and played through with the rules alone; what it records is what it
 // plays back to. Otherwise nothing, and one line on err saying what is wrong with the file.

@@ -2,6 +2,7 @@
 
 #include "rules/actions.h"
 #include "rules/advance.h"
+#include "rules/daily.h"
 #include "rules/level.h"
 #include "rules/report.h"
 #include "rules/state.h"
@@ -81,7 +82,46 @@ std::string figures(const ReplayResult& result) {
          " turns " + std::to_string(result.turns);
 }
 
+bool seed_is_chosen(uint32_t seed) {
+  return seed >= static_cast<uint32_t>(min_chosen_seed) &&
+         seed <= static_cast<uint32_t>(max_chosen_seed);
+}
+
+bool seed_fits_its_day(const Replay& replay) {
+  const int64_t day = utc_day(replay.started_s);
+  const auto seed_of = [](int64_t d) { return static_cast<uint32_t>(daily_seed_of_day(d)); };
+  if (replay.seed == seed_of(day)) return true;
+  // Builds before took the day's seed as the program started, a moment before the first board.
+  return utc_second_of_day(replay.started_s) < replay_daily_grace_s &&
+         replay.seed == seed_of(day - 1);
+}
+
+bool has_draws_for_show(const Replay& replay) {
+  for (const ReplayItem& item : replay.items) {
+    if (item.is_gap && item.gap != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string replay_origin_problem(const Replay& replay) {
+  const bool chosen = (replay.flags & replay_flag::chosen_seed) != 0;
+  const bool daily = (replay.flags & replay_flag::daily) != 0;
+  if (daily && !chosen) return "impossible: a board of the day without its chosen seed";
+  if (!chosen) return "";
+  if (!seed_is_chosen(replay.seed)) {
+    return "impossible: a chosen seed outside " + std::to_string(min_chosen_seed) + "-" +
+           std::to_string(max_chosen_seed) + " (" + std::to_string(replay.seed) + ")";
+  }
+  if (daily && !seed_fits_its_day(replay)) {
+    return "impossible: a board of the day whose seed " + std::to_string(replay.seed) +
+           " is not the seed of its start's date";
+  }
+  // A chosen seed draws for show from a sequence of its own.
+  if (has_draws_for_show(replay)) return "impossible: a count of draws for show with a chosen seed";
+  return "";
+}
 
 bool ReplayCursor::take_command(ReplayItem& item) {
   if (at_end() || !problem_.empty()) return false;
@@ -154,6 +194,8 @@ bool carry_out_recorded(const ReplayItem& item) {
 
 PlaybackOutcome play_back(const Replay& replay) {
   PlaybackOutcome outcome;
+  outcome.problem = replay_origin_problem(replay);
+  if (!outcome.problem.empty()) return outcome;
   const GameState kept_game = game;
   const Board kept_board = board;
   Report* const kept_report = &report();
@@ -166,7 +208,7 @@ PlaybackOutcome play_back(const Replay& replay) {
 
   game = GameState{};
   game.mode = Mode::Normal;
-  while (playback.play_level() && level_goes_on(game.mode)) {
+  while (playback.play_level() && level_goes_on(game.mode) && !game.score_out_of_range) {
   }
   watching = kept_cursor;
   set_draw_watch(kept_watch);
@@ -181,6 +223,8 @@ PlaybackOutcome play_back(const Replay& replay) {
   const ReplayResult& recorded = replay.result;
   if (!playback.cursor.problem().empty()) {
     outcome.problem = playback.cursor.problem();
+  } else if (game.score_out_of_range) {
+    outcome.problem = "impossible: the score passes " + std::to_string(INT32_MAX);
   } else if (!playback.cursor.at_end()) {
     outcome.problem = "damaged: commands after the end of the game";
   } else if (outcome.result.level != recorded.level || outcome.result.score != recorded.score ||

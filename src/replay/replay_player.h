@@ -55,6 +55,13 @@ struct PlaybackOutcome {
   Board board{};  // as the game left it
 };
 
+// Why the game cannot have written a recording that starts so (its flags, its seed, its start
+// and its counts of draws), or empty. A board of the day takes the seed of its start's UTC
+// date, or of the day before for a start in a day's first hour (replay_daily_grace_s).
+constexpr int64_t replay_daily_grace_s = 3600;
+std::string replay_origin_problem(const Replay& replay);
+
 // Plays the whole recording with the rules alone (no screen, no waits, no draws for show) and
-// checks that it ends as it says it did. The game's own state is left as it was.
+// checks that it is one the game can write and that it ends as it says it did: the score
+// within 32 bits. The game's own state is left as it was.
 PlaybackOutcome play_back(const Replay& replay);

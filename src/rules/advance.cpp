@@ -129,7 +129,7 @@ void score_kills(int kills) {
       break;  // One-to-one and a repeat score nothing
   }
   // The points of one call are a signed 16-bit product; a call kills at most 8, far below.
-  game.score += static_cast<int16_t>(points * kills);
+  add_points(static_cast<int16_t>(points * kills));
   report().points_scored();
   game.grindles_left -= kills;
 }

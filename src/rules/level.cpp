@@ -31,9 +31,9 @@ void empty_the_board() {
 }  // namespace
 
 void start_level() {
-  // In 32 bits: 100 x level only outgrows 16 bits at level 328, which the capped boards make
+  // Not in 16 bits: 100 x level outgrows them at level 328, which the capped boards make
   // reachable, and a bonus that turned negative there would take points away.
-  game.score += bonus_per_level * game.level;
+  add_points(int64_t{bonus_per_level} * game.level);
   ++game.level;
   ++game.sonic_count;
   game.first_teleport = true;

@@ -1,5 +1,7 @@
 #include "rules/state.h"
 
+#include <limits>
+
 Board board;
 GameState game;
 
@@ -44,6 +46,19 @@ uint32_t sequence_after(uint32_t seed, uint64_t draws) {
     draws >>= 1u;
   }
   return seed * total_a + total_c;
+}
+
+void add_points(int64_t points) {
+  constexpr int64_t highest = std::numeric_limits<int>::max();
+  constexpr int64_t lowest = std::numeric_limits<int>::min();
+  // Both parts lie far inside 64 bits, so the sum itself cannot overflow.
+  const int64_t total = game.score + points;
+  if (total > highest || total < lowest) {
+    game.score = static_cast<int>(total > highest ? highest : lowest);
+    game.score_out_of_range = true;
+    return;
+  }
+  game.score = static_cast<int>(total);
 }
 
 void set_draw_watch(DrawWatch watch) { draw_watch = watch; }

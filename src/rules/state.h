@@ -53,11 +53,15 @@ struct GameState {
   int hof_section = 0;
   bool icons_loaded = false;
   int score = 0;
-  uint32_t seed = 1;  // the generator's register
+  bool score_out_of_range = false;  // points beyond the 32-bit range were kept from the score
+  uint32_t seed = 1;                // the generator's register
   int player_x = 0, player_y = 0;
   int prev_x = 0, prev_y = 0;  // where the player is drawn
   int last_key = 0;            // the BIOS code a Shift-held command repeats
 };
+
+// Points onto the score; the score stops at the 32-bit range's end and notes it was reached.
+void add_points(int64_t points);
 
 extern Board board;
 extern GameState game;

@@ -26,10 +26,10 @@ ReplayItem gap(uint64_t draws) {
   return item;
 }
 
-// A short real game: played through the rules to find out how it ends.
+// A short real game (an ordinary one: its counts are the drift's), played through the rules
+// to find out how it ends.
 Replay short_game() {
   Replay replay;
-  replay.flags = replay_flag::chosen_seed;
   replay.seed = 4242;
   replay.started_s = 1766000000;
   replay.items.push_back(command(TurnCommand::Up));
