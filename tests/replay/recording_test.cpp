@@ -384,3 +384,41 @@ TEST(Recording, TheBoardOfTheDayIsTheSameAllDayAndNewEachDay) {
 }
 
 }  // namespace
+
+// A program left open across midnight: its next game of the day is the new date's board, and
+// both games' files pass the reader's check of the day's seed.
+TEST(Recording, ADailyGameTakesTheSeedOfTheDateItStartsOn) {
+  constexpr int64_t midnight = 1766016000;
+  constexpr int64_t after_midnight_s = 2 * 3600;
+  const std::string dir = fresh_dir();
+  GameOptions options = recording();
+  options.daily = true;
+  ASSERT_EQ(run_copy(dir, options,
+                     [] {
+                       headless_set_calendar_seconds(midnight - 60);
+                       headless_call(3000, [] {
+                         headless_set_calendar_seconds(midnight + after_midnight_s);
+                       });
+                       headless_key(10, 'n');
+                       headless_key(800, 13);
+                       headless_key(800, 'x');
+                       headless_key(800, 27);
+                     }),
+            0);
+  const std::vector<fs::path> files = replays_in(dir);
+  ASSERT_EQ(files.size(), 2u);
+  std::vector<uint32_t> seeds;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const std::vector<uint8_t> bytes = bytes_of(file);
+    Replay replay;
+    std::string problem;
+    ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+    EXPECT_EQ(replay.seed, static_cast<uint32_t>(daily_seed(replay.started_s)));
+    const PlaybackOutcome outcome = play_back(replay);
+    EXPECT_TRUE(outcome.ok) << outcome.problem;
+    seeds.push_back(replay.seed);
+  }
+  EXPECT_EQ(seeds[0], static_cast<uint32_t>(daily_seed(midnight - 1)));
+  EXPECT_EQ(seeds[1], static_cast<uint32_t>(daily_seed(midnight)));
+}
