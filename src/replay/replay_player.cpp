@@ -91,7 +91,8 @@ bool seed_fits_its_day(const Replay& replay) {
   const int64_t day = utc_day(replay.started_s);
   const auto seed_of = [](int64_t d) { return static_cast<uint32_t>(daily_seed_of_day(d)); };
   if (replay.seed == seed_of(day)) return true;
-  // Builds before took the day's seed as the program started, a moment before the first board.
+  // A game begun just before midnight may read its start just after; builds before this one
+  // also took the day's seed as the program started.
   return utc_second_of_day(replay.started_s) < replay_daily_grace_s &&
          replay.seed == seed_of(day - 1);
 }
