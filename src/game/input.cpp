@@ -7,9 +7,10 @@
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "kit/poll.h"
-#include "replay/replay_player.h"
 #include "rules/actions.h"
+#include "rules/commands.h"
 #include "rules/state.h"
+#include "rules/turns.h"
 #include "screens/board_render.h"
 #include "screens/cards.h"
 #include "screens/main_screen.h"
@@ -22,41 +23,36 @@ constexpr int shift_keys = 3;  // kbd_shift_state: either Shift
 
 int aid_button(Aid aid) { return static_cast<int>(aid); }
 
-bool toggle_quiet() {
+void toggle_quiet() {
   game.quiet = !game.quiet;
   group_set_latch(command_group, command_button::quiet, game.quiet);
-  return false;
 }
 
-bool cmd_about() {
-  open_card(Card::About, 0);
-  return false;
+void cmd_about() { open_card(Card::About, 0); }
+
+void cmd_best() { open_card(Card::Best, 0); }
+
+void cmd_card() { open_card(Card::Freeware, 0); }
+
+// What the command group's buttons other than Exit and New do; none uses the turn.
+void press_command_button(int pressed) {
+  switch (pressed) {
+    case command_button::about:
+      cmd_about();
+      break;
+    case command_button::best:
+      cmd_best();
+      break;
+    case command_button::card:
+      cmd_card();
+      break;
+    case command_button::quiet:
+      toggle_quiet();
+      break;
+    default:
+      break;
+  }
 }
-
-bool cmd_exit() { return carry_out_command(TurnCommand::Exit); }
-
-bool cmd_best() {
-  open_card(Card::Best, 0);
-  return false;
-}
-
-bool cmd_new() {
-  const bool turn_used = carry_out_command(TurnCommand::GiveUp);
-  group_draw_button(command_group, command_button::new_game, Press::Up);
-  return turn_used;
-}
-
-bool cmd_card() {
-  open_card(Card::Freeware, 0);
-  return false;
-}
-
-// The command group's buttons, in their order; each answers whether the turn is used up.
-using CommandHandler = bool (*)();
-CommandHandler const command_handlers[] = {cmd_about, cmd_exit, cmd_best,
-                                           cmd_new,   cmd_card, toggle_quiet};
-
-enum class KeyEffect { Done, ReturnAtOnce };
 
 // The command a key stands for, when it is one that changes the game.
 std::optional<TurnCommand> turn_command_of_key(int code) {
@@ -112,19 +108,6 @@ std::optional<TurnCommand> turn_command_of_key(int code) {
   }
 }
 
-std::optional<TurnCommand> turn_command_of_button(int pressed) {
-  if (pressed == command_button::exit) return TurnCommand::Exit;
-  if (pressed == command_button::new_game) return TurnCommand::GiveUp;
-  return std::nullopt;
-}
-
-TurnCommand walk_command(int dx, int dy) {
-  return static_cast<TurnCommand>(static_cast<int>(TurnCommand::Stay) + dx + 3 * dy);
-}
-
-// What the last carried-out key, click or walk was, for the recording.
-std::optional<TurnCommand> played;
-
 // A key's command shows its button going down as it is read, before the rules answer.
 void show_key_press(TurnCommand command) {
   if (command == TurnCommand::Exit) {
@@ -134,17 +117,8 @@ void show_key_press(TurnCommand command) {
   }
 }
 
-// turn_used is the command's answer, and ReturnAtOnce skips the emptying of the keyboard and
-// the redraw of the player.
-KeyEffect carry_out_key(int code, bool& turn_used) {
-  turn_used = false;
-  played = turn_command_of_key(code);
-  if (played) {
-    show_key_press(*played);
-    turn_used = carry_out_command(*played);
-    const bool level_left = *played == TurnCommand::Exit || *played == TurnCommand::GiveUp;
-    return level_left ? KeyEffect::ReturnAtOnce : KeyEffect::Done;
-  }
+// The keys that change nothing of the game.
+void carry_out_other_key(int code) {
   switch (code) {
     case 'A':
     case 'a':
@@ -160,53 +134,151 @@ KeyEffect carry_out_key(int code, bool& turn_used) {
       break;
     case 'Q':
     case 'q':
-      turn_used = toggle_quiet();
+      toggle_quiet();
       break;
     default:
       break;
   }
-  return KeyEffect::Done;
 }
 
-// A button of the aids or the pad, whose commands stand in the panel's order from first.
-bool carry_out_pressed(int pressed, TurnCommand first) {
-  if (pressed == -1) return false;
-  played = static_cast<TurnCommand>(static_cast<int>(first) + pressed);
-  return carry_out_command(*played);
+// A click on the board walks one square towards it, onto an empty square only (it never
+// pushes a heap), or stays where the player stands.
+std::optional<TurnCommand> board_click_command() {
+  const int col = (mouse_x - board_frame.x1) / cell_size;
+  const int row = (mouse_y - board_frame.y1) / cell_size;
+  const int presses = mouse_press_count(0);
+  if (col != game.player_x || row != game.player_y) {
+    const int dx = col > game.player_x ? 1 : (col < game.player_x ? -1 : 0);
+    const int dy = row > game.player_y ? 1 : (row < game.player_y ? -1 : 0);
+    const int tx = game.player_x + dx;
+    const int ty = game.player_y + dy;
+    if (!on_board(tx, ty) || cell_at(tx, ty) != Cell::Empty) return std::nullopt;
+    return walk_command(dx, dy);
+  }
+  if (presses == 0) return std::nullopt;  // a stay needs a fresh press, not a held button
+  // A click let go before this read is still a click on the square, as long as it was let go
+  // there: track_pointer with no button reads the pointer once.
+  scratch_rect.x1 = board_frame.x1 + cell_size * col;
+  scratch_rect.y1 = board_frame.y1 + cell_size * row;
+  scratch_rect.x2 = scratch_rect.x1 + cell_size;
+  scratch_rect.y2 = scratch_rect.y1 + cell_size;
+  if (!track_pointer(scratch_rect, 0)) return std::nullopt;
+  return TurnCommand::Stay;
 }
 
-// The left button is down: the board, or one of the three groups the pointer is on.
-bool carry_out_click() {
-  if (pointer_in_rect(board_frame)) return board_click();
-  if (pointer_in_rect(command_group.bounds)) {
-    const int pressed = group_press(command_group);
-    if (pressed == -1) return false;
-    played = turn_command_of_button(pressed);
-    return command_handlers[pressed]();
-  }
-  if (pointer_in_rect(aid_group.bounds)) {
-    return carry_out_pressed(group_press(aid_group), TurnCommand::LastStand);
-  }
-  if (pointer_in_rect(pad_group.bounds)) {
-    return carry_out_pressed(group_press_bevel(pad_group), TurnCommand::UpLeft);
-  }
-  return false;
-}
+// Where the command being carried out came from.
+enum class Origin { Key, NewButton, Other };
 
-// A window close or a signal: the game ends as with Esc, and is not recorded.
-bool leave_on_quit() {
-  game.mode = Mode::Quit;
-  recording_command(TurnCommand::Exit, false);
-  return true;
-}
-
-// A Teleport also lands when a repeat takes the turn back.
-void record_played(bool turn_used, bool repeat) {
-  if (played && (turn_used || *played == TurnCommand::Teleport)) {
-    recording_command(*played, repeat);
+// The player's keys and clicks as the source of the rules' turn loop.
+class PlayerInput final : public CommandSource {
+ public:
+  bool level_ends_before_turn() override {
+    // Not recorded: Last Stand and One-to-one may be under way, reading no command.
+    if (!kit_quit_requested()) return false;
+    game.mode = Mode::Quit;
+    return true;
   }
-  played.reset();
-}
+
+  void turn_starts() override {
+    recording_checkpoint();
+    code_ = game.mode == Mode::Repeat ? game.last_key : 0;
+  }
+
+  std::optional<GivenCommand> next_command() override {
+    for (;;) {
+      if (kit_quit_requested()) {
+        leave_on_quit();
+        return std::nullopt;
+      }
+      if (kbd_key_waiting()) {
+        game.mode = (kbd_shift_state() & shift_keys) != 0 ? Mode::Repeat : Mode::Normal;
+        code_ = read_bios_key();
+        game.last_key = code_;
+      }
+      const bool repeat = game.mode == Mode::Repeat;
+      if (std::optional<TurnCommand> command = command_of_event()) {
+        return GivenCommand{*command, repeat};
+      }
+      stop_repeat_beside_grindle();
+    }
+  }
+
+  void carried_out(const GivenCommand& given, bool turn_used) override {
+    if (origin_ == Origin::Key) {
+      // A key that leaves the level leaves the keys typed after it to what follows.
+      const bool level_left =
+          given.command == TurnCommand::Exit || given.command == TurnCommand::GiveUp;
+      if (!level_left) discard_keys();
+      code_ = 0;
+    } else if (origin_ == Origin::NewButton) {
+      group_draw_button(command_group, command_button::new_game, Press::Up);
+    }
+    // A Teleport also lands when a repeat takes the turn back.
+    if (turn_used || given.command == TurnCommand::Teleport) {
+      recording_command(given.command, given.repeat);
+    }
+  }
+
+  void player_turn_done() override {
+    if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
+  }
+
+  void grindles_moved(bool /*over*/) override { recording_turn_done(); }
+
+ private:
+  // The command of the key just read or of a click; the other keys and buttons are answered
+  // here.
+  std::optional<TurnCommand> command_of_event() {
+    origin_ = Origin::Other;
+    if (code_ == 0) return left_button_down() ? click_command() : std::nullopt;
+    if (const std::optional<TurnCommand> command = turn_command_of_key(code_)) {
+      origin_ = Origin::Key;
+      show_key_press(*command);
+      return command;
+    }
+    carry_out_other_key(code_);
+    discard_keys();
+    code_ = 0;
+    return std::nullopt;
+  }
+
+  // The left button is down: the board, or one of the three groups the pointer is on.
+  std::optional<TurnCommand> click_command() {
+    if (pointer_in_rect(board_frame)) return board_click_command();
+    if (pointer_in_rect(command_group.bounds)) {
+      const int pressed = group_press(command_group);
+      if (pressed == command_button::exit) return TurnCommand::Exit;
+      if (pressed == command_button::new_game) {
+        origin_ = Origin::NewButton;
+        return TurnCommand::GiveUp;
+      }
+      press_command_button(pressed);
+      return std::nullopt;
+    }
+    if (pointer_in_rect(aid_group.bounds)) {
+      const int pressed = group_press(aid_group);
+      if (pressed == -1) return std::nullopt;
+      return aid_command(pressed);
+    }
+    if (pointer_in_rect(pad_group.bounds)) {
+      const int pressed = group_press_bevel(pad_group);
+      if (pressed == -1) return std::nullopt;
+      return pad_command(pressed);
+    }
+    return std::nullopt;
+  }
+
+  // A window close or a signal: the game ends as with Esc, and is not recorded.
+  static void leave_on_quit() {
+    game.mode = Mode::Quit;
+    recording_command(TurnCommand::Exit, false);
+  }
+
+  int code_ = 0;
+  Origin origin_ = Origin::Other;
+};
+
+PlayerInput the_player;
 
 }  // namespace
 
@@ -217,78 +289,6 @@ void draw_player_move() {
   draw_cell(game.player_x, game.player_y, Picture::Player, false);
 }
 
-namespace {
-RecordedCommandReader recorded_commands = nullptr;
-}  // namespace
+CommandSource& player_input() { return the_player; }
 
-void read_commands_from(RecordedCommandReader reader) { recorded_commands = reader; }
-bool commands_recorded() { return recorded_commands != nullptr; }
-
-bool read_command() {
-  // Not recorded: Last Stand and One-to-one may be under way, reading no command, and a
-  // playback ends a game left here by the turns its replay counts.
-  if (kit_quit_requested()) {
-    game.mode = Mode::Quit;
-    return true;
-  }
-  if (aid_takes_turn()) return false;
-
-  if (recorded_commands) return recorded_commands();
-  recording_checkpoint();
-
-  int code = game.mode == Mode::Repeat ? game.last_key : 0;
-  bool turn_used = false;
-  for (;;) {
-    if (kit_quit_requested()) return leave_on_quit();
-    if (kbd_key_waiting()) {
-      game.mode = (kbd_shift_state() & shift_keys) != 0 ? Mode::Repeat : Mode::Normal;
-      code = read_bios_key();
-      game.last_key = code;
-    }
-    const bool repeat = game.mode == Mode::Repeat;
-    if (code == 0) {
-      turn_used = left_button_down() && carry_out_click();
-    } else {
-      const KeyEffect effect = carry_out_key(code, turn_used);
-      if (effect == KeyEffect::ReturnAtOnce) {
-        record_played(turn_used, repeat);
-        return turn_used;
-      }
-      discard_keys();
-      code = 0;
-    }
-    if (stop_repeat_beside_grindle()) turn_used = false;
-    record_played(turn_used, repeat);
-    if (turn_used) break;
-  }
-
-  if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
-  return !level_goes_on(game.mode);
-}
-
-bool board_click() {
-  const int col = (mouse_x - board_frame.x1) / cell_size;
-  const int row = (mouse_y - board_frame.y1) / cell_size;
-  const int presses = mouse_press_count(0);
-  if (col != game.player_x || row != game.player_y) {
-    const int dx = col > game.player_x ? 1 : (col < game.player_x ? -1 : 0);
-    const int dy = row > game.player_y ? 1 : (row < game.player_y ? -1 : 0);
-    const int tx = game.player_x + dx;
-    const int ty = game.player_y + dy;
-    // A click only walks onto an empty square: it never pushes a heap.
-    if (!on_board(tx, ty) || cell_at(tx, ty) != Cell::Empty) return false;
-    game.player_x = tx;
-    game.player_y = ty;
-    played = walk_command(dx, dy);
-    return true;
-  }
-  if (presses == 0) return false;  // a stay needs a fresh press, not a held button
-  // A click let go before this read is still a click on the square, as long as it was let go
-  // there: track_pointer with no button reads the pointer once.
-  played = TurnCommand::Stay;
-  scratch_rect.x1 = board_frame.x1 + cell_size * col;
-  scratch_rect.y1 = board_frame.y1 + cell_size * row;
-  scratch_rect.x2 = scratch_rect.x1 + cell_size;
-  scratch_rect.y2 = scratch_rect.y1 + cell_size;
-  return track_pointer(scratch_rect, 0);
-}
+bool read_command() { return play_player_turn(the_player); }

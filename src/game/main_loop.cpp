@@ -12,10 +12,10 @@
 #include "kit/gfx.h"
 #include "kit/pcx.h"
 #include "kit/vga.h"
-#include "rules/advance.h"
 #include "rules/level.h"
 #include "rules/report.h"
 #include "rules/state.h"
+#include "rules/turns.h"
 #include "screens/board_render.h"
 #include "screens/cards.h"
 #include "screens/main_screen.h"
@@ -57,29 +57,29 @@ std::optional<std::string> hof_folder() {
   return std::string(dir);
 }
 
+Run this_run = Run::Games;
+
 }  // namespace
 
-void play_game() {
+void play_game(CommandSource& source) {
   start_game();
   do {
-    play_level();
+    play_level(source);
   } while (level_goes_on(game.mode));
 }
 
-void play_level() {
+void play_game() { play_game(player_input()); }
+
+void play_level(CommandSource& source) {
   start_level();
   if (mouse_present) mouse_show();
-  for (;;) {
-    if (read_command()) break;
-    const bool over = advance_grindles();
-    recording_turn_done();
-    if (over) break;
-  }
+  play_turns(source);
   if (mouse_present) mouse_hide();
   end_level();
 }
 
-int game_startup() {
+int game_startup(Run run) {
+  this_run = run;
   if (!kit_open_display()) return 1;
   kit_set_mode(DisplayMode::graphics);
   sound_open();
@@ -107,7 +107,7 @@ int game_startup() {
   kit_set_back_colour(colour::panel);
 
   // A playback leaves the hall of fame alone, not even opening it.
-  if (!commands_recorded()) {
+  if (this_run == Run::Games) {
     hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
     hof_read(game.hof_section);
   }
@@ -122,7 +122,7 @@ void start_game() {
   game.score = 0;
   game.score_out_of_range = false;
   game.mode = Mode::Normal;
-  if (!commands_recorded()) recording_start_game();
+  if (this_run == Run::Games) recording_start_game();
 }
 
 // A game that was left (Quit) is not recorded; one that scored may earn a place.
@@ -148,7 +148,7 @@ void end_game() {
 
 void game_shutdown() {
   drift_stop();
-  if (!commands_recorded()) {
+  if (this_run == Run::Games) {
     hof_write(game.hof_section);
     hof_close();
   }

@@ -2,14 +2,23 @@
 #pragma once
 #include <cstdint>
 
+#include "rules/turns.h"
+
 extern const uint8_t program_palette[16][3];
 
 // 0 asks for a seed from the calendar clock, as every start of the program does.
 void seed_random(int value);
-int game_startup();  // 0, or the exit status 1 when the display or the speaker fails
+// A run plays games, or shows a recording (which leaves the hall of fame alone and records
+// nothing).
+enum class Run { Games, Playback };
+// 0, or the exit status 1 when the display or the speaker fails
+int game_startup(Run run = Run::Games);
 void start_game();
 void end_game();
-void play_level();
-// A game from its start, level after level, until it is left or lost.
+// One level, its commands from the source.
+void play_level(CommandSource& source);
+// A game from its start, level after level, until it is left or lost (the player's commands by
+// default).
+void play_game(CommandSource& source);
 void play_game();
 void game_shutdown();

@@ -10,10 +10,11 @@
 #include "input/keys.h"
 #include "kit/poll.h"
 #include "replay/check_replay.h"
-#include "replay/replay_format.h"
 #include "replay/replay_player.h"
+#include "rules/commands.h"
 #include "rules/report.h"
 #include "rules/state.h"
+#include "rules/turns.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
 #include "ui/pointer.h"
@@ -28,14 +29,12 @@ constexpr int slowest_pace_ms = 2400;
 constexpr int caught_shown_ms = 1500;
 constexpr int key_check_ms = 20;  // how often a paced wait looks at the keys
 
-struct Playback {
-  ReplayCursor* cursor = nullptr;
+struct Pace {
   int pace_ms = default_pace_ms;
   bool paused = false;
-  bool ended = false;  // Esc or a window close
 };
 
-Playback playback;
+Pace playback;
 
 // The controls; false when the player ended the playback.
 bool answer_key(int code, bool& step) {
@@ -83,8 +82,8 @@ bool wait_for_next_command() {
 
 // An aid's button goes down as its command is carried out; a Sonic one only while a
 // Screwdriver is left.
-void show_pressed(const ReplayItem& item) {
-  const std::optional<Aid> aid = aid_of(item.command);
+void show_pressed(const GivenCommand& given) {
+  const std::optional<Aid> aid = aid_of(given.command);
   if (!aid || (*aid == Aid::Sonic && game.sonic_count == 0)) return;
   group_draw_button(aid_group, static_cast<int>(*aid), Press::Down);
 }
@@ -123,25 +122,41 @@ void wait_for_escape() {
   }
 }
 
-// The recorded command in place of the player's (read_command's part after the aids' waits).
-bool read_recorded_command() {
-  for (;;) {
-    if (!wait_for_next_command()) {
-      playback.ended = true;
-      game.mode = Mode::Quit;
-      return true;
-    }
-    ReplayItem item;
-    if (!playback.cursor->take_command(item)) {
-      game.mode = Mode::Quit;  // the recording was cut short here
-      return true;
-    }
-    show_pressed(item);
-    if (carry_out_recorded(item)) break;
+// The recording as the source of the turn loop, at the player's pace.
+class RecordingShown final : public CommandSource {
+ public:
+  explicit RecordingShown(ReplayCursor& cursor) : cursor_(cursor) {}
+
+  bool level_ends_before_turn() override {
+    if (!kit_quit_requested()) return false;
+    game.mode = Mode::Quit;
+    return true;
   }
-  if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
-  return !level_goes_on(game.mode);
-}
+
+  std::optional<GivenCommand> next_command() override {
+    if (!wait_for_next_command()) {
+      ended = true;
+      game.mode = Mode::Quit;
+      return std::nullopt;
+    }
+    GivenCommand given;
+    if (!cursor_.take_command(given)) {
+      game.mode = Mode::Quit;  // the recording was cut short here
+      return std::nullopt;
+    }
+    show_pressed(given);
+    return given;
+  }
+
+  void player_turn_done() override {
+    if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
+  }
+
+  bool ended = false;  // Esc or a window close
+
+ private:
+  ReplayCursor& cursor_;
+};
 
 }  // namespace
 
@@ -153,16 +168,14 @@ int play_back_in_window(const std::string& path) {
   const std::optional<Replay> replay = load_checked_replay(path, stderr);
   if (!replay) return check_replay_refused;
   ReplayCursor cursor(*replay);
-  read_commands_from(&read_recorded_command);
-  playback.cursor = &cursor;
+  RecordingShown shown(cursor);
   show_draws.apart = true;
-  if (game_startup() != 0) return 1;
+  if (game_startup(Run::Playback) != 0) return 1;
   set_report(&playback_report);
   watch_draws_with(&cursor);
-  play_game();
+  play_game(shown);
   watch_draws_with(nullptr);
-  if (!playback.ended) wait_for_escape();
+  if (!shown.ended) wait_for_escape();
   game_shutdown();
-  read_commands_from(nullptr);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -11,6 +13,36 @@ constexpr uint8_t gap_tag = 0x40;
 constexpr uint8_t gap_long = 0x7F;        // the gap follows as a varint, less gap_long_base
 constexpr uint64_t gap_long_base = 0x3F;  // 0x40 .. 0x7E hold gaps 0 .. 62
 constexpr size_t varint_max_bytes = 10;
+constexpr int command_code_count = 16;  // a command byte's low four bits
+
+// Each command's code in the file, one line a command. A code once given stays the command's.
+struct CommandCode {
+  TurnCommand command;
+  uint8_t code;
+};
+constexpr CommandCode command_codes[] = {
+    {TurnCommand::Exit, 0},      {TurnCommand::GiveUp, 1}, {TurnCommand::LastStand, 2},
+    {TurnCommand::OneToOne, 3},  {TurnCommand::Sonic, 4},  {TurnCommand::Teleport, 5},
+    {TurnCommand::UpLeft, 6},    {TurnCommand::Up, 7},     {TurnCommand::UpRight, 8},
+    {TurnCommand::Left, 9},      {TurnCommand::Stay, 10},  {TurnCommand::Right, 11},
+    {TurnCommand::DownLeft, 12}, {TurnCommand::Down, 13},  {TurnCommand::DownRight, 14},
+};
+static_assert(std::size(command_codes) == turn_command_count, "every command has its code");
+
+struct CommandCodes {
+  std::array<uint8_t, turn_command_count> of_command{};
+  std::array<std::optional<TurnCommand>, command_code_count> of_code{};
+};
+
+constexpr CommandCodes command_code_tables() {
+  CommandCodes tables;
+  for (const CommandCode& entry : command_codes) {
+    tables.of_command[static_cast<size_t>(entry.command)] = entry.code;
+    tables.of_code[entry.code] = entry.command;
+  }
+  return tables;
+}
+constexpr CommandCodes codes = command_code_tables();
 
 std::array<uint32_t, 256> crc_table() {
   std::array<uint32_t, 256> table{};
@@ -51,11 +83,11 @@ bool decode_items(const uint8_t* p, const uint8_t* end, std::vector<ReplayItem>&
     const uint8_t byte = *p++;
     ReplayItem item;
     if (byte < gap_tag) {
-      const int command = byte & ~repeat_bit;
-      if ((byte & 0xE0) != 0 || command >= turn_command_count) {
+      const int code = byte & ~repeat_bit;
+      if ((byte & 0xE0) != 0 || !codes.of_code[static_cast<size_t>(code)]) {
         return fail(problem, "damaged: an unknown command byte");
       }
-      item.command = static_cast<TurnCommand>(command);
+      item.command = *codes.of_code[static_cast<size_t>(code)];
       item.repeat = (byte & repeat_bit) != 0;
     } else if (byte < gap_long) {
       item.is_gap = true;
@@ -104,8 +136,8 @@ std::vector<uint8_t> encode_header(const Replay& replay) {
 
 void encode_item(const ReplayItem& item, std::vector<uint8_t>& out) {
   if (!item.is_gap) {
-    const auto command = static_cast<uint8_t>(item.command);
-    out.push_back(item.repeat ? static_cast<uint8_t>(command | repeat_bit) : command);
+    const uint8_t code = codes.of_command[static_cast<size_t>(item.command)];
+    out.push_back(item.repeat ? static_cast<uint8_t>(code | repeat_bit) : code);
     return;
   }
   if (item.gap < gap_long_base) {

@@ -7,32 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "rules/commands.h"
+
 constexpr uint8_t replay_version = 1;
 constexpr size_t replay_header_bytes = 18;
 constexpr size_t replay_trailer_bytes = 17;
 // Far more than any game that a person plays (a byte a turn), and a bound on what a file can
 // make the player do.
 constexpr size_t replay_max_bytes = 1u << 20;
-
-// What the player did, in the file's numbering (a byte's low four bits).
-enum class TurnCommand : uint8_t {
-  Exit = 0,    // Esc, E, the Exit button, a window close: the game is left, not recorded
-  GiveUp = 1,  // N, the New button
-  LastStand = 2,
-  OneToOne = 3,
-  Sonic = 4,
-  Teleport = 5,
-  UpLeft = 6,
-  Up = 7,
-  UpRight = 8,
-  Left = 9,
-  Stay = 10,
-  Right = 11,
-  DownLeft = 12,
-  Down = 13,
-  DownRight = 14,
-};
-constexpr int turn_command_count = 15;
 
 // How the recording ended: cut short (the program was killed, or the file is still being
 // written), over (the game went to the hall of fame's ranking) or left (Esc, a window close).

@@ -1,11 +1,10 @@
 #include "replay/replay_player.h"
 
-#include "rules/actions.h"
-#include "rules/advance.h"
 #include "rules/daily.h"
 #include "rules/level.h"
 #include "rules/report.h"
 #include "rules/state.h"
+#include "rules/turns.h"
 
 namespace {
 
@@ -15,63 +14,47 @@ void watch() {
   if (watching != nullptr) watching->draws_begin();
 }
 
-bool leave() {
-  game.mode = Mode::Quit;
-  return true;
-}
-
-bool give_up() {
-  game.mode = Mode::GameOver;
-  return true;
-}
-
-using Action = bool (*)();
-
-// In the file's numbering of the commands.
-constexpr Action actions[turn_command_count] = {
-    leave,        give_up,      cmd_last_stand, cmd_one_to_one, cmd_sonic,
-    cmd_teleport, step_up_left, step_up,        step_up_right,  step_left,
-    stay,         step_right,   step_down_left, step_down,      step_down_right};
-
-struct Playback {
+// The recording as the source of the rules' turn loop.
+struct Playback final : CommandSource {
   ReplayCursor cursor;
   int turns = 0;
   bool out_of_commands = false;
+  bool stopped = false;  // at a problem
   explicit Playback(const Replay& replay) : cursor(replay) {}
 
-  // The game's turn loop for one command, as it reads them from the player.
-  bool read_command() {
+  bool level_ends_before_turn() override {
+    if (!cursor.problem().empty()) {
+      stopped = true;
+      return true;
+    }
     if (cursor.left_here(turns)) {
       game.mode = Mode::Quit;
       return true;
     }
-    if (aid_takes_turn()) return false;
-    for (;;) {
-      ReplayItem item;
-      if (!cursor.take_command(item)) {
-        out_of_commands = true;
-        return true;
-      }
-      if (carry_out_recorded(item)) break;
-    }
+    return false;
+  }
+  std::optional<GivenCommand> next_command() override {
+    GivenCommand given;
+    if (cursor.take_command(given)) return given;
+    out_of_commands = true;
+    return std::nullopt;
+  }
+  void player_turn_done() override {
     game.prev_x = game.player_x;
     game.prev_y = game.player_y;
-    return !level_goes_on(game.mode);
+  }
+  void grindles_moved(bool over) override {
+    ++turns;
+    if (over && game.mode == Mode::GameOver && cursor.take_leave_after_catch()) {
+      game.mode = Mode::Quit;
+    }
   }
 
   // Stops at a problem or where the commands run out (a recording cut short).
   bool play_level() {
     start_level();
-    for (;;) {
-      if (!cursor.problem().empty()) return false;
-      if (read_command()) break;
-      ++turns;
-      if (advance_grindles()) {
-        if (game.mode == Mode::GameOver && cursor.take_leave_after_catch()) game.mode = Mode::Quit;
-        break;
-      }
-    }
-    if (out_of_commands) return false;
+    play_turns(*this);
+    if (stopped || out_of_commands) return false;
     end_level();
     return true;
   }
@@ -124,7 +107,7 @@ std::string replay_origin_problem(const Replay& replay) {
   return "";
 }
 
-bool ReplayCursor::take_command(ReplayItem& item) {
+bool ReplayCursor::take_command(GivenCommand& given) {
   if (at_end() || !problem_.empty()) return false;
   // A Teleport's count of draws comes before it: it was counted as the Teleport began.
   if (replay_.items[next_].is_gap) {
@@ -138,7 +121,8 @@ bool ReplayCursor::take_command(ReplayItem& item) {
     landing_gap_ = replay_.items[next_++].gap;
     has_landing_gap_ = true;
   }
-  item = replay_.items[next_++];
+  const ReplayItem& item = replay_.items[next_++];
+  given = {item.command, item.repeat};
   return true;
 }
 
@@ -177,20 +161,6 @@ void ReplayCursor::draws_begin() {
 void watch_draws_with(ReplayCursor* cursor) {
   watching = cursor;
   set_draw_watch(cursor != nullptr ? watch : nullptr);
-}
-
-bool carry_out_command(TurnCommand command) { return actions[static_cast<int>(command)](); }
-
-std::optional<Aid> aid_of(TurnCommand command) {
-  const int from_first = static_cast<int>(command) - static_cast<int>(TurnCommand::LastStand);
-  if (from_first < 0 || from_first > static_cast<int>(Aid::Teleport)) return std::nullopt;
-  return static_cast<Aid>(from_first);
-}
-
-bool carry_out_recorded(const ReplayItem& item) {
-  game.mode = item.repeat ? Mode::Repeat : Mode::Normal;
-  const bool turn_used = carry_out_command(item.command);
-  return !stop_repeat_beside_grindle() && turn_used;
 }
 
 PlaybackOutcome play_back(const Replay& replay) {

@@ -1,7 +1,6 @@
 // Playing a recording back through the rules: the commands in their order, the seed at the
 // first board, the recorded moves of the sequence at every board and landing after it.
 #pragma once
-#include <optional>
 #include <string>
 
 #include "replay/replay_format.h"
@@ -14,7 +13,7 @@ class ReplayCursor {
  public:
   explicit ReplayCursor(const Replay& replay) : replay_(replay) {}
   // The next command, or false at the end of the recording (or at a misplaced count).
-  bool take_command(ReplayItem& item);
+  bool take_command(GivenCommand& given);
   // At a board or a landing: sets or moves the game's sequence as recorded.
   void draws_begin();
   // A game left as the game came to read a command (a window closed, a signal) has no Exit:
@@ -36,17 +35,6 @@ class ReplayCursor {
 
 // Installs the cursor as the rules' draw watch (nullptr takes it away again).
 void watch_draws_with(ReplayCursor* cursor);
-
-// One command carried out by the rules in the game's mode as it stands: the one place that says
-// what each command does, for the player's keys and clicks as for a recording. True when it
-// used the turn.
-bool carry_out_command(TurnCommand command);
-// The aid whose button a command stands for, if any.
-std::optional<Aid> aid_of(TurnCommand command);
-
-// One recorded command carried out by the rules, in the mode it was given in. True when it
-// used the turn (the Grindles move next).
-bool carry_out_recorded(const ReplayItem& item);
 
 struct PlaybackOutcome {
   bool ok = false;

@@ -28,6 +28,7 @@
 #include "replay_pin.h"
 #include "rules/actions.h"
 #include "rules/advance.h"
+#include "rules/commands.h"
 #include "rules/level.h"
 #include "rules/report.h"
 #include "rules/state.h"
@@ -70,9 +71,7 @@ struct Saved {
 enum class Outcome { Caught, Cleared, GoesOn };
 
 Outcome try_command(TurnCommand command) {
-  ReplayItem item;
-  item.command = command;
-  if (!carry_out_recorded(item)) return Outcome::GoesOn;  // refused: nothing happened
+  if (!carry_out_given({command, false})) return Outcome::GoesOn;  // refused: nothing happened
   if (!level_goes_on(game.mode)) return Outcome::Caught;
   const bool over = advance_grindles();
   if (game.mode == Mode::GameOver) return Outcome::Caught;
