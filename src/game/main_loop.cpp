@@ -20,8 +20,8 @@
 #include "screens/cards.h"
 #include "screens/main_screen.h"
 #include "sound/speaker.h"
-#include "system/call_record.h"
 #include "system/data_dir.h"
+#include "system/host.h"
 #include "ui/palette_anim.h"
 #include "ui/pointer.h"
 #include "ui/vocabulary.h"
@@ -43,16 +43,11 @@ bool icon_sheet_loaded() {
          sheet_image.y2 - sheet_image.y1 + 1 == icon_sheet_height;
 }
 
-const char* cdtmp() {
-  const RecordedCall recorded("getenv", "CDTMP");
-  return std::getenv("CDTMP");
-}
-
 // The folder of the hall of fame: the one CDTMP names, else the player's data folder for an
 // installed copy, else none (the current folder). An empty CDTMP counts as unset; it must
 // never mean the root folder.
 std::optional<std::string> hof_folder() {
-  const char* dir = cdtmp();
+  const char* dir = std::getenv("CDTMP");
   if (dir == nullptr || dir[0] == '\0') return system_player_data_dir();
   return std::string(dir);
 }
@@ -60,6 +55,14 @@ std::optional<std::string> hof_folder() {
 Run this_run = Run::Games;
 
 }  // namespace
+
+void seed_random(int value) {
+  if (value != 0) {
+    game.seed = static_cast<uint32_t>(value);
+  } else {
+    game.seed = static_cast<uint32_t>(host_calendar_seconds()) & 0xFFFFu;
+  }
+}
 
 void play_game(CommandSource& source) {
   start_game();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "halloffame/hof_merge.h"
-#include "system/call_record.h"
 #include "system/diagnostics.h"
 #include "system/host.h"
 #include "system/path_separator.h"
@@ -292,7 +291,6 @@ void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& record)
 }
 
 void hof_open(const char* folder, const char* file_name) {
-  const RecordedCall recorded(__func__, file_name);
   hof_close();  // a second open must not leak the first handle
   int code = 0;
   if (!build_path(folder, file_name, state.path)) {
@@ -315,7 +313,6 @@ void hof_open(const char* folder, const char* file_name) {
 }
 
 void hof_read(int section) {
-  const RecordedCall recorded(__func__, section);
   int code = 0;
   if (!state.file.is_open()) {
     report(state.path, "not open; the table starts empty");
@@ -351,7 +348,6 @@ void hof_set_defaults(int section) {
 }
 
 void hof_write(int section) {
-  const RecordedCall recorded(__func__, section);
   int code = 0;
   if (!state.file.is_open() && !state.open_again) {
     // A refused file said why once, when it was opened.
@@ -366,7 +362,6 @@ void hof_write(int section) {
 }
 
 void hof_close() {
-  const RecordedCall recorded(__func__);
   record_close(state.file);
   state.have_base = false;
   state.open_again = false;

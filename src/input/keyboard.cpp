@@ -7,7 +7,6 @@
 
 #include "kit/poll.h"
 #include "kit/poll_pacing.h"
-#include "system/call_record.h"
 #include "system/host.h"
 
 namespace {
@@ -31,7 +30,6 @@ bool key_available() { return keyboard.pending_scan >= 0 || keyboard.count > 0; 
 int kbd_shift_state() { return keyboard.shift_flags; }
 
 int kbd_key_waiting() {
-  const RecordedCall recorded(__func__);
   kit_poll_for_query();
   const bool waiting = key_available();
   kit_poll_query_result(waiting);
@@ -39,7 +37,6 @@ int kbd_key_waiting() {
 }
 
 int kbd_read_key() {
-  const RecordedCall recorded(__func__);
   if (keyboard.pending_scan >= 0) return std::exchange(keyboard.pending_scan, -1);
   kit_poll(false);
   while (keyboard.count == 0) {

@@ -8,7 +8,6 @@
 #include "kit/gfx.h"
 #include "kit/poll.h"
 #include "kit/poll_pacing.h"
-#include "system/call_record.h"
 #include "system/host.h"
 
 int mouse_present = 0;
@@ -44,7 +43,6 @@ void driver_hide() { --mouse.driver_counter; }
 }  // namespace
 
 int mouse_reset() {
-  const RecordedCall recorded(__func__);
   mouse_present = host_mouse_available() ? 1 : 0;
   mouse.min_x = 0;
   mouse.max_x = screen_width - 1;
@@ -58,13 +56,11 @@ int mouse_reset() {
 }
 
 void mouse_set_x_range(int min_x, int max_x) {
-  const RecordedCall recorded(__func__, min_x, max_x);
   mouse.min_x = std::min(min_x, max_x);
   mouse.max_x = std::max(min_x, max_x);
 }
 
 void mouse_set_y_range(int min_y, int max_y) {
-  const RecordedCall recorded(__func__, min_y, max_y);
   mouse.min_y = std::min(min_y, max_y);
   mouse.max_y = std::max(min_y, max_y);
 }

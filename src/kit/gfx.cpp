@@ -9,7 +9,6 @@
 #include "kit/fonts/rom_fonts.h"
 #include "kit/private/bit_bytes.h"
 #include "kit/private/gfx_internal.h"
-#include "system/call_record.h"
 
 namespace {
 
@@ -265,18 +264,6 @@ int align_offset(Align align, int size) {
   return 0;
 }
 
-const char* align_name(Align align) {
-  switch (align) {
-    case Align::start:
-      break;
-    case Align::centre:
-      return "centre";
-    case Align::past_end:
-      return "past_end";
-  }
-  return "start";
-}
-
 }  // namespace
 
 void kit_reset() {
@@ -296,7 +283,6 @@ bool kit_set_colour(int colour) {
 int kit_colour() { return state.color; }
 
 bool kit_set_back_colour(int colour) {
-  const RecordedCall recorded(__func__, colour);
   if (!valid_color(colour)) return false;
   state.back_color = colour;
   return true;
@@ -362,7 +348,6 @@ void kit_select_font(TextFont font, Backing backing) {
 }
 
 void kit_set_text_align(Align horizontal, Align vertical) {
-  const RecordedCall recorded(__func__, align_name(horizontal), align_name(vertical));
   state.align_horizontal = horizontal;
   state.align_vertical = vertical;
 }
@@ -387,7 +372,6 @@ void kit_out_text_at(int x, int y, const char* text) {
 }
 
 bool kit_set_palette_entry(int index, int red, int green, int blue) {
-  const RecordedCall recorded(__func__, index, red, green, blue);
   auto component = [](int value) { return value >= 0 && value <= 63; };
   if (!valid_color(index) || !component(red) || !component(green) || !component(blue)) return false;
   uint8_t* entry = palette.entries[index];
@@ -401,7 +385,6 @@ bool kit_set_palette_entry(int index, int red, int green, int blue) {
 }
 
 bool kit_get_palette_entry(int index, int& red, int& green, int& blue) {
-  const RecordedCall recorded(__func__, index);
   if (!valid_color(index)) return false;
   const uint8_t* entry = palette.entries[index];
   red = entry[0];

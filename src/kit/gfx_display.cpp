@@ -2,22 +2,11 @@
 #include "kit/gfx.h"
 #include "kit/poll.h"
 #include "kit/private/gfx_internal.h"
-#include "system/call_record.h"
 #include "system/host.h"
 
-namespace {
-
-const char* mode_name(DisplayMode mode) { return mode == DisplayMode::text ? "text" : "graphics"; }
-
-}  // namespace
-
-bool kit_open_display() {
-  const RecordedCall recorded(__func__);
-  return host_open_display();
-}
+bool kit_open_display() { return host_open_display(); }
 
 void kit_set_mode(DisplayMode mode) {
-  const RecordedCall recorded(__func__, mode_name(mode));
   switch (mode) {
     case DisplayMode::graphics:
       kit_reset();

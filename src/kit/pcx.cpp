@@ -9,7 +9,6 @@
 
 #include "kit/gfx.h"
 #include "kit/private/bit_bytes.h"
-#include "system/call_record.h"
 #include "system/host.h"
 #include "system/path_separator.h"
 #include "system/regular_file.h"
@@ -117,7 +116,6 @@ PcxResult kit_load_pcx_bytes(const uint8_t* bytes, size_t size, Image& image) {
 }
 
 PcxResult kit_load_pcx(const std::string& file_name, Image& image) {
-  const RecordedCall recorded(__func__, file_name);
   const std::span<const uint8_t> builtin = host_builtin_file(file_name.c_str());
   if (!builtin.empty()) return kit_load_pcx_bytes(builtin.data(), builtin.size(), image);
   std::vector<uint8_t> bytes;
@@ -128,7 +126,6 @@ PcxResult kit_load_pcx(const std::string& file_name, Image& image) {
 }
 
 void kit_free_image(Image& image) {
-  const RecordedCall recorded(__func__, &image);
   image = Image{};
   image.pixels.shrink_to_fit();
 }

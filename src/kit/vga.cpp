@@ -2,14 +2,12 @@
 #include "kit/vga.h"
 
 #include "kit/gfx.h"
-#include "system/call_record.h"
 
 // The presented colour n is always palette entry n: identity is the only mapping the host
 // ever shows, so there is nothing to set.
-void kit_identity_attributes() { const RecordedCall recorded(__func__); }
+void kit_identity_attributes() {}
 
 void kit_set_dac_block(const uint8_t (*table)[3], int first, int count) {
-  const RecordedCall recorded(__func__, table, first, count);
   if (!table) return;
   for (int i = 0; i < count; ++i) {
     const int entry = first + i;

@@ -4,7 +4,6 @@
 
 #include "kit/pcx.h"
 #include "rules/state.h"
-#include "system/call_record.h"
 #include "ui/vocabulary.h"
 
 Rect board_frame = {14, 14, 482, 464};
@@ -144,7 +143,6 @@ void draw_board_frame() {
 }  // namespace
 
 void draw_main_screen() {
-  const RecordedCall recorded(__func__);
   draw_background();
   draw_status_panel();
   draw_pad();

@@ -10,7 +10,6 @@
 
 #include "kit/poll.h"
 #include "sound/music.h"
-#include "system/call_record.h"
 #include "system/host.h"
 
 namespace {
@@ -87,7 +86,6 @@ void wait_for_end() {
 }  // namespace
 
 void sound_open() {
-  const RecordedCall recorded(__func__);
   if (opened) return;
   {
     std::lock_guard<std::mutex> hold(voice_lock);
@@ -102,7 +100,6 @@ void sound_open() {
 }
 
 void sound_close() {
-  const RecordedCall recorded(__func__);
   if (!opened) return;
   sound_stop();
   if (device_open) host_audio_close();

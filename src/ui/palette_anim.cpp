@@ -5,7 +5,6 @@
 #include "kit/gfx.h"
 #include "kit/timer.h"
 #include "rules/state.h"
-#include "system/call_record.h"
 #include "ui/vocabulary.h"
 
 DriftState drift;
@@ -54,7 +53,6 @@ uint32_t flash_work() { return sooner(ticks_to_step(flash.counter), flash_previo
 }  // namespace
 
 void drift_start() {
-  const RecordedCall recorded(__func__);
   // Installing twice would chain the hook to itself.
   if (drift_installed) return;
   kit_get_palette_entry(colour::blue, drift.red, drift.green, drift.blue);
@@ -86,7 +84,6 @@ void drift_tick() {
 }
 
 void drift_stop() {
-  const RecordedCall recorded(__func__);
   if (!drift_installed) return;
   kit_set_timer_vector(drift_previous, drift_previous_work);
   drift_installed = false;

@@ -137,6 +137,38 @@ uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
          b[at + 3];
 }
 
+// The record holds the calls made while it runs, in their order, a run of presents or of waits
+// for the player as one entry; stopping hands it over and leaves the next record empty.
+TEST(Headless, CallRecordKeepsTheOrderOfTheSeamsCalls) {
+  using Calls = std::vector<std::string>;
+  const uint8_t frame[640 * 480] = {};
+  const uint8_t palette[16][3] = {};
+  host_present(frame, palette, false);  // before the record: left out
+  headless_record_calls();
+  EXPECT_TRUE(host_open_display());
+  host_present(frame, palette, false);
+  host_present(frame, palette, true);
+  host_wait(host_now_ms() + 10, false);  // a timed wait is pacing, not a call of note
+  EXPECT_TRUE(host_mouse_available());
+  host_present(frame, palette, false);
+  headless_key(5, 'a');
+  headless_key(5, 'b');
+  host_wait(host_wait_forever, true);
+  host_wait(host_wait_forever, true);
+  host_text_entry(true);
+  (void)host_calendar_seconds();
+  EXPECT_TRUE(host_builtin_file("icons.pcx").empty());
+  host_close_display();
+  EXPECT_EQ(
+      headless_recorded_calls(),
+      (Calls{"open_display", "present", "mouse_available", "present", "idle", "text_entry(open)",
+             "calendar_seconds", "builtin_file(icons.pcx)", "close_display"}));
+  host_close_display();
+  EXPECT_EQ(headless_recorded_calls(), Calls{}) << "stopped";
+  headless_record_calls();
+  EXPECT_EQ(headless_recorded_calls(), Calls{}) << "a new record starts empty";
+}
+
 TEST(Png, ChecksumsMatchTheirReferenceValues) {
   const std::string digits = "123456789";
   EXPECT_EQ(kit_png_crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()),

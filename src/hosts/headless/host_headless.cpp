@@ -54,6 +54,8 @@ struct Headless {
   bool pointer_visible = false;
   std::function<void()> on_present;
   int wait_count = 0;
+  bool recording_calls = false;
+  std::vector<std::string> calls;
 
   AudioRender render = nullptr;
   int open_rate_hz = 0;
@@ -64,6 +66,15 @@ struct Headless {
 };
 
 Headless h;
+
+// A call into the seam, for the call record. A run of presents, or of waits for the player, is
+// one entry: how many there are follows the clock, not the order of what the program does.
+void note_call(std::string call) {
+  if (!h.recording_calls) return;
+  const bool runs = call == "present" || call == "idle";
+  if (runs && !h.calls.empty() && h.calls.back() == call) return;
+  h.calls.push_back(std::move(call));
+}
 
 void render_audio_to_now() {
   if (!h.render) return;
@@ -130,21 +141,26 @@ void deliver_due() {
 void host_set_window_options(const HostWindowOptions&) {}
 
 bool host_open_display() {
+  note_call("open_display");
   if (h.display_available) quit_signals_install();
   return h.display_available;
 }
 
-void host_close_display() {}
+void host_close_display() { note_call("close_display"); }
 
-bool host_mouse_available() { return h.mouse_available; }
+bool host_mouse_available() {
+  note_call("mouse_available");
+  return h.mouse_available;
+}
 
-void host_text_entry(bool) {}
+void host_text_entry(bool open) { note_call(open ? "text_entry(open)" : "text_entry(closed)"); }
 
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
   std::memcpy(h.frame.data(), indices, h.frame.size());
   std::memcpy(h.palette, palette, sizeof h.palette);
   h.pointer_visible = pointer_visible;
   ++h.present_count;
+  note_call("present");
   if (h.on_present) h.on_present();
 }
 
@@ -156,11 +172,13 @@ void host_pump() {
 uint64_t host_now_ms() { return h.clock_ms; }
 
 int64_t host_calendar_seconds() {
+  note_call("calendar_seconds");
   return h.calendar_seconds + static_cast<int64_t>((h.clock_ms - h.calendar_set_ms) / 1000);
 }
 
 void host_wait(uint64_t deadline_ms, bool for_input) {
   ++h.wait_count;
+  if (for_input) note_call("idle");
   if (quit_signal_arrived()) {
     host_input_quit();
     return;
@@ -182,7 +200,7 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
 bool host_picture_shown() { return h.picture_shown; }
 
 bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_hz) {
-  (void)desired_rate_hz;
+  note_call("audio_open(" + std::to_string(desired_rate_hz) + ")");
   if (!h.audio_available || !render) return false;
   h.render = render;
   h.open_rate_hz = h.audio_rate_hz;
@@ -192,7 +210,10 @@ bool host_audio_open(int desired_rate_hz, AudioRender render, int* granted_rate_
   return true;
 }
 
-void host_audio_close() { h.render = nullptr; }
+void host_audio_close() {
+  note_call("audio_close");
+  h.render = nullptr;
+}
 
 // Rendered on demand as the virtual clock moves, so there is nothing to pause.
 void host_audio_wake() {}
@@ -207,6 +228,7 @@ const char* host_data_dir() {
 }
 
 std::span<const uint8_t> host_builtin_file(const char* name) {
+  note_call(std::string("builtin_file(") + name + ")");
   const auto found = h.builtin_files.find(std::string_view(name));
   if (found == h.builtin_files.end()) return {};
   return found->second;
@@ -215,6 +237,16 @@ std::span<const uint8_t> host_builtin_file(const char* name) {
 // --- the script --------------------------------------------------------------------------
 
 void headless_reset() { h = Headless{}; }
+
+void headless_record_calls() {
+  h.calls.clear();
+  h.recording_calls = true;
+}
+
+std::vector<std::string> headless_recorded_calls() {
+  h.recording_calls = false;
+  return std::exchange(h.calls, {});
+}
 
 void headless_key(uint32_t after_ms, uint16_t bios_code, int16_t shift_flags) {
   ScriptEvent& event = add(EventKind::key, after_ms);

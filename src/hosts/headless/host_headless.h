@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Clears the script, the clock (0 ms), the captured frame and the availability switches.
@@ -50,3 +51,11 @@ bool headless_pointer_visible();                        // as the last present s
 void headless_record_audio(bool record);
 const std::vector<int16_t>& headless_audio_samples();
 uint64_t headless_audio_rendered();  // samples rendered since host_audio_open
+
+// The call record: the program's calls into the seam from now on, in their order, as
+// "open_display", "audio_open(rate)", "calendar_seconds", "mouse_available", "present",
+// "idle" (a wait for the player), "builtin_file(name)", "text_entry(open)", "audio_close",
+// "close_display". A run of presents, or of idle waits, is one entry. Stopping hands the
+// record over.
+void headless_record_calls();
+std::vector<std::string> headless_recorded_calls();

@@ -1,5 +1,6 @@
-// Start-up, shut-down and the whole program on the headless host. The program records the calls
-// it starts and ends with, so a test can read the order in which they happen.
+// Start-up, shut-down and the whole program on the headless host. The host keeps a record of
+// the program's calls into it, so a test reads the order in which start-up and shut-down reach
+// the outside world.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -23,7 +24,6 @@
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
-#include "system/call_record.h"
 #include "ui/palette_anim.h"
 
 namespace {
@@ -32,31 +32,16 @@ using Calls = std::vector<std::string>;
 
 Calls calls;  // what the record held when it last stopped
 
-void start_recording() {
-  system_call_record_name(program_palette, "program_palette");
-  system_call_record_name(&sheet_image, "sheet_image");
-  system_call_record_start();
-}
-void stop_recording() { calls = system_call_record_stop(); }
+void start_recording() { headless_record_calls(); }
+void stop_recording() { calls = headless_recorded_calls(); }
 
-const Calls startup_calls_until_mouse = {
-    "kit_open_display()",
-    "kit_set_mode(graphics)",
-    "sound_open()",
-    "seed_random(0)",
-    "getenv(CDTMP)",
-    "kit_identity_attributes()",
-    "kit_set_dac_block(program_palette, 0, 16)",
-    "kit_get_palette_entry(1)",
-    "kit_set_palette_entry(9, 0, 0, 42)",
-    "mouse_reset()",
-};
+// The display, the speaker, the clock for the seed and the mouse's reset, in that order.
+const Calls startup_calls_until_mouse = {"open_display", "audio_open(48000)", "calendar_seconds",
+                                         "mouse_available"};
+// The icon sheet, then the clock's date for the hall of fame that start-up makes.
+const Calls startup_calls_after_main_screen = {"builtin_file(icons.pcx)", "calendar_seconds"};
 
-const Calls shutdown_calls = {
-    "drift_stop()",       "hof_write(0)",  "hof_close()",
-    "kbd_key_waiting()",  "sound_close()", "kit_free_image(sheet_image)",
-    "kit_set_mode(text)",
-};
+const Calls shutdown_calls = {"audio_close", "close_display"};
 
 Calls joined(std::initializer_list<Calls> parts) {
   Calls all;
@@ -83,32 +68,37 @@ class StartupShutdown : public ScreenTest {
   }
 };
 
-TEST_F(StartupShutdown, StartupRunsItsThirteenStepsInOrder) {
+TEST_F(StartupShutdown, StartupReachesTheHostInOrder) {
   provide("arrows.pcx");
   provide("icons.pcx");
   headless_key(300, 'x');  // typed during the pad's reveal
   headless_key(10, 0x4800);
+  std::vector<uint8_t> first_palette;
+  headless_on_present([&] {
+    if (first_palette.empty())
+      first_palette.assign(&headless_palette()[0][0], &headless_palette()[16][0]);
+  });
   ASSERT_EQ(game_startup(), 0);
   stop_recording();
-  EXPECT_EQ(calls,
-            joined({startup_calls_until_mouse,
-                    {"mouse_set_x_range(0, 639)", "mouse_set_y_range(0, 479)", "draw_main_screen()",
-                     "kit_load_pcx(icons.pcx)", "kit_set_text_align(centre, centre)",
-                     "kit_set_back_colour(7)", "hof_open(skran.hof)", "hof_read(0)",
-                     "drift_start()", "kbd_key_waiting()",
-                     "kbd_read_key()",                       // 'x'
-                     "kbd_key_waiting()", "kbd_read_key()",  // Up: 0, then
-                     "kbd_key_waiting()", "kbd_read_key()",  // its scan code
-                     "kbd_key_waiting()"}}));
-
+  headless_on_present(nullptr);
+  // The main screen is shown with its pad's picture while the pad is revealed, once the mouse
+  // is known.
+  EXPECT_EQ(calls, joined({startup_calls_until_mouse,
+                           {"builtin_file(arrows.pcx)", "present"},
+                           startup_calls_after_main_screen,
+                           {"present"}}));
   EXPECT_EQ(game.icons_loaded, 1);
   ASSERT_TRUE(game.hof_dir.has_value());
   EXPECT_EQ(*game.hof_dir, folder().string());
-  EXPECT_EQ(kbd_key_waiting(), 0);
+  EXPECT_EQ(hall_of_fame_bytes(), 846u);
+  EXPECT_EQ(kbd_key_waiting(), 0) << "the keys typed during the reveal are dropped";
   EXPECT_EQ(kit_timer_vector(), &drift_tick);
+  // The palette is the program's from the first frame shown, the backdrop as blue as colour 1.
+  ASSERT_EQ(first_palette.size(), 48u);
   for (int i = 0; i < 16; ++i) {
-    if (i == 9) continue;
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(kit_palette()[i][c], program_palette[i][c]) << i;
+    const int entry = i == 9 ? 1 : i;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(first_palette[static_cast<size_t>(i * 3 + c)], program_palette[entry][c]) << i;
   }
   EXPECT_EQ(board_frame.y2, 463);
 }
@@ -119,15 +109,13 @@ TEST_F(StartupShutdown, StartupWithoutMouseOrCdtmp) {
   ASSERT_EQ(game_startup(), 0);
   stop_recording();
   EXPECT_EQ(mouse_present, 0);
-  EXPECT_EQ(calls,
-            joined({startup_calls_until_mouse,
-                    {"draw_main_screen()", "kit_load_pcx(icons.pcx)",
-                     "kit_set_text_align(centre, centre)", "kit_set_back_colour(7)",
-                     "hof_open(skran.hof)", "hof_read(0)", "drift_start()", "kbd_key_waiting()"}}));
+  EXPECT_EQ(calls, joined({startup_calls_until_mouse,
+                           {"builtin_file(arrows.pcx)"},
+                           startup_calls_after_main_screen,
+                           {"present"}}));
   EXPECT_FALSE(game.hof_dir.has_value());
 }
 
-// An empty CDTMP is no folder at all: the file goes to the current folder, never the root.
 TEST_F(StartupShutdown, AnEmptyCdtmpIsTheCurrentFolder) {
   setenv("CDTMP", "", 1);
   const bool root_had_one = std::filesystem::exists("/skran.hof");
@@ -140,20 +128,22 @@ TEST_F(StartupShutdown, AnEmptyCdtmpIsTheCurrentFolder) {
   }
 }
 
-TEST_F(StartupShutdown, ShutdownRunsItsSevenStepsInOrder) {
+// The hall of fame is written, the keys left are dropped and the picture freed before the
+// speaker and the display close.
+TEST_F(StartupShutdown, ShutdownReachesTheHostInOrder) {
   provide("icons.pcx");
   const TickHandler system_tick = kit_timer_vector();
   ASSERT_EQ(game_startup(), 0);
+  std::filesystem::remove(folder() / "skran.hof");
   headless_key(0, 'q');
   while (headless_script_left() > 0) kit_poll(true);
   start_recording();
   game_shutdown();
   stop_recording();
-  EXPECT_EQ(calls, joined({{shutdown_calls[0], shutdown_calls[1], shutdown_calls[2],
-                            "kbd_key_waiting()", "kbd_read_key()"},
-                           Calls(shutdown_calls.begin() + 3, shutdown_calls.end())}));
+  EXPECT_EQ(calls, shutdown_calls);
   EXPECT_EQ(kit_timer_vector(), system_tick);
   EXPECT_EQ(hall_of_fame_bytes(), 846u);
+  EXPECT_EQ(kbd_key_waiting(), 0);
   EXPECT_TRUE(sheet_image.pixels.empty());
 }
 
@@ -217,7 +207,7 @@ TEST_F(StartupShutdown, NoDisplayEndsWithStatusOneAndNothingElse) {
   headless_set_display_available(false);
   EXPECT_EQ(skrandel_main(), 1);
   stop_recording();
-  EXPECT_EQ(calls, Calls{"kit_open_display()"});
+  EXPECT_EQ(calls, Calls{"open_display"});
 }
 
 // A window close ends the game as Esc does and leaves through the normal shut-down, wherever
