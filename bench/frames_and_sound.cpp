@@ -101,7 +101,7 @@ void play_and_print(const Game& game, const std::filesystem::path& folder) {
     const uint8_t pointer = headless_pointer_visible() ? 1 : 0;
     frames.add(&pointer, 1);
   });
-  headless_record_audio(true);
+  headless_keep_audio(true);
   GameOptions options;
   if (game.replay != nullptr) {
     options.replay = std::string(SKRANDEL_SOURCE_DIR "/tests/replay/games/") + game.replay;

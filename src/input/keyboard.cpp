@@ -55,7 +55,7 @@ int kbd_read_key() {
 
 // --- what the host delivers ---------------------------------------------------------------
 
-void host_input_key(uint16_t bios_code) {
+void kbd_host_key(uint16_t bios_code) {
   kit_poll_note_input();
   if (bios_code == 0) return;
   if (keyboard.count == key_buffer_size) return;  // full: the BIOS drops the key
@@ -64,7 +64,7 @@ void host_input_key(uint16_t bios_code) {
   ++keyboard.count;
 }
 
-void host_input_shift(int16_t shift_flags) {
+void kbd_host_shift(int16_t shift_flags) {
   if (shift_flags == keyboard.shift_flags) return;
   kit_poll_note_input();
   keyboard.shift_flags = shift_flags;

@@ -108,14 +108,14 @@ int mouse_press_count(int button) {
 
 // --- what the host delivers ---------------------------------------------------------------
 
-void host_input_mouse_move(int16_t x, int16_t y) {
+void mouse_host_move(int16_t x, int16_t y) {
   if (x == mouse.host_x && y == mouse.host_y) return;
   kit_poll_note_input();
   mouse.host_x = x;
   mouse.host_y = y;
 }
 
-void host_input_mouse_button(int16_t button, bool down) {
+void mouse_host_button(int16_t button, bool down) {
   if (button < 0 || button > 2) return;
   kit_poll_note_input();
   const int16_t bit = static_cast<int16_t>(1 << button);

@@ -170,7 +170,7 @@ bool kit_quit_requested() { return quit_requested.load(); }
 
 void kit_request_quit() { quit_requested.store(true); }
 
-void host_input_quit() {
+void kit_host_quit() {
   quit_requested.store(true);
   kit_poll_note_input();
 }

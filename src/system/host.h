@@ -17,7 +17,7 @@ void host_close_display();
 bool host_mouse_available();  // what the mouse driver's reset answers
 // Shows 640 x 480 colour indices through the 16-entry palette (6-bit components).
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible);
-// Moves pending host events into the rooms (the host_input_* calls below).
+// Moves pending host events into the rooms (the calls of the last part below).
 void host_pump();
 uint64_t host_now_ms();           // monotonic milliseconds since start
 int64_t host_calendar_seconds();  // seconds since 1970
@@ -50,8 +50,8 @@ const char* host_data_dir();
 std::span<const uint8_t> host_builtin_file(const char* name);
 
 // --- implemented by the kit and the input, called by the host from host_pump -------------
-void host_input_key(uint16_t bios_code);     // one BIOS key code, ASCII or scan code * 256
-void host_input_shift(int16_t shift_flags);  // bit 0 right Shift, bit 1 left Shift
-void host_input_mouse_move(int16_t x, int16_t y);
-void host_input_mouse_button(int16_t button, bool down);  // 0 = left
-void host_input_quit();
+void kbd_host_key(uint16_t bios_code);     // one BIOS key code, ASCII or scan code * 256
+void kbd_host_shift(int16_t shift_flags);  // bit 0 right Shift, bit 1 left Shift
+void mouse_host_move(int16_t x, int16_t y);
+void mouse_host_button(int16_t button, bool down);  // 0 = left
+void kit_host_quit();

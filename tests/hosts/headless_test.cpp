@@ -101,7 +101,7 @@ int last_rate_hz = 0;
 
 TEST(Headless, AudioIsRenderedAsTheVirtualClockMoves) {
   headless_set_audio_rate(44100);
-  headless_record_audio(true);
+  headless_keep_audio(true);
   int rate_hz = 0;
   ASSERT_TRUE(host_audio_open(
       48000,
@@ -137,14 +137,14 @@ uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
          b[at + 3];
 }
 
-// The record holds the calls made while it runs, in their order, a run of presents or of waits
-// for the player as one entry; stopping hands it over and leaves the next record empty.
-TEST(Headless, CallRecordKeepsTheOrderOfTheSeamsCalls) {
+// The log holds the calls made while it runs, in their order, a run of presents or of waits
+// for the player as one entry; taking it hands it over and leaves the next log empty.
+TEST(Headless, CallLogKeepsTheOrderOfTheSeamsCalls) {
   using Calls = std::vector<std::string>;
   const uint8_t frame[640 * 480] = {};
   const uint8_t palette[16][3] = {};
-  host_present(frame, palette, false);  // before the record: left out
-  headless_record_calls();
+  host_present(frame, palette, false);  // before the log: left out
+  headless_log_calls();
   EXPECT_TRUE(host_open_display());
   host_present(frame, palette, false);
   host_present(frame, palette, true);
@@ -159,14 +159,13 @@ TEST(Headless, CallRecordKeepsTheOrderOfTheSeamsCalls) {
   (void)host_calendar_seconds();
   EXPECT_TRUE(host_builtin_file("icons.pcx").empty());
   host_close_display();
-  EXPECT_EQ(
-      headless_recorded_calls(),
-      (Calls{"open_display", "present", "mouse_available", "present", "idle", "text_entry(open)",
-             "calendar_seconds", "builtin_file(icons.pcx)", "close_display"}));
+  EXPECT_EQ(headless_logged_calls(), (Calls{"open_display", "present", "mouse_available", "present",
+                                            "idle", "text_entry(open)", "calendar_seconds",
+                                            "builtin_file(icons.pcx)", "close_display"}));
   host_close_display();
-  EXPECT_EQ(headless_recorded_calls(), Calls{}) << "stopped";
-  headless_record_calls();
-  EXPECT_EQ(headless_recorded_calls(), Calls{}) << "a new record starts empty";
+  EXPECT_EQ(headless_logged_calls(), Calls{}) << "stopped";
+  headless_log_calls();
+  EXPECT_EQ(headless_logged_calls(), Calls{}) << "a new log starts empty";
 }
 
 TEST(Png, ChecksumsMatchTheirReferenceValues) {

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(Keyboard, BufferHoldsFifteenKeys) {
-  for (int i = 0; i < 20; ++i) host_input_key(static_cast<uint16_t>('a' + i));
+  for (int i = 0; i < 20; ++i) kbd_host_key(static_cast<uint16_t>('a' + i));
   headless_key(1000, 'z');  // keeps the script alive while the buffer is read
   for (int i = 0; i < 15; ++i) {
     ASSERT_NE(kbd_key_waiting(), 0);
@@ -17,14 +17,14 @@ TEST(Keyboard, BufferHoldsFifteenKeys) {
   }
   EXPECT_EQ(kbd_key_waiting(), 0);
   // Room again once read.
-  host_input_key('!');
+  kbd_host_key('!');
   EXPECT_EQ(kbd_read_key(), '!');
 }
 
 TEST(Keyboard, ExtendedKeyReadsAsZeroThenItsScanCode) {
-  host_input_key(0x4800);
-  host_input_key(0x7500);
-  host_input_key(13);
+  kbd_host_key(0x4800);
+  kbd_host_key(0x7500);
+  kbd_host_key(13);
   EXPECT_EQ(kbd_read_key(), 0);
   EXPECT_NE(kbd_key_waiting(), 0);  // the scan code is still to come
   EXPECT_EQ(kbd_read_key(), 0x48);
@@ -57,12 +57,12 @@ TEST(Keyboard, ReadReturnsZeroUnderAQuitRequest) {
   EXPECT_EQ(kbd_read_key(), 0);
   EXPECT_EQ(kbd_key_waiting(), 0);
   // Keys typed before the request are still read.
-  host_input_key('k');
+  kbd_host_key('k');
   EXPECT_EQ(kbd_read_key(), 'k');
 }
 
 TEST(Keyboard, ACodeOfZeroIsNotAKey) {
-  host_input_key(0);
+  kbd_host_key(0);
   EXPECT_EQ(kbd_key_waiting(), 0);
 }
 

@@ -77,18 +77,18 @@ TEST(Mouse, RangesClampWhatTheHostReports) {
   };
   // The letterbox border reports positions outside the screen.
   for (const Case& c : {Case{-5, 500, 0, 479}, Case{700, -3, 639, 0}, Case{320, 240, 320, 240}}) {
-    host_input_mouse_move(c.host_x, c.host_y);
+    mouse_host_move(c.host_x, c.host_y);
     mouse_state();
     EXPECT_EQ(mouse_x, c.x);
     EXPECT_EQ(mouse_y, c.y);
   }
   mouse_set_x_range(100, 200);
   mouse_set_y_range(300, 250);  // reversed limits are taken the right way round
-  host_input_mouse_move(50, 400);
+  mouse_host_move(50, 400);
   mouse_state();
   EXPECT_EQ(mouse_x, 100);
   EXPECT_EQ(mouse_y, 300);
-  host_input_mouse_move(150, 260);
+  mouse_host_move(150, 260);
   mouse_state();
   EXPECT_EQ(mouse_x, 150);
   EXPECT_EQ(mouse_y, 260);
@@ -99,7 +99,7 @@ TEST(Mouse, PositionIsKeptUntilTheNextStateCall) {
   headless_mouse_move(0, 10, 20);
   mouse_state();
   ASSERT_EQ(mouse_x, 10);
-  host_input_mouse_move(30, 40);
+  mouse_host_move(30, 40);
   EXPECT_EQ(mouse_x, 10);
   EXPECT_EQ(mouse_y, 20);
   mouse_state();
@@ -126,11 +126,11 @@ TEST(Mouse, ButtonsAndPressCount) {
   EXPECT_EQ(mouse_press_count(0), 2);
   EXPECT_EQ(mouse_press_count(0), 0);  // the query resets the count
 
-  host_input_mouse_button(1, true);
+  mouse_host_button(1, true);
   EXPECT_EQ(mouse_state(), 2);  // bit 1: right
   EXPECT_EQ(mouse_press_count(1), 1);
   EXPECT_EQ(mouse_press_count(0), 0);
-  host_input_mouse_button(1, true);  // a repeated down is not a new press
+  mouse_host_button(1, true);  // a repeated down is not a new press
   EXPECT_EQ(mouse_press_count(1), 0);
   EXPECT_EQ(mouse_press_count(7), 0);
 }
@@ -139,15 +139,15 @@ TEST(Mouse, ButtonsAndPressCount) {
 TEST(Mouse, AClickReleasedBeforeAnyReadStillReadsAsDownOnce) {
   headless_reset();
   mouse_reset();
-  host_input_mouse_button(0, true);
-  host_input_mouse_button(0, false);
+  mouse_host_button(0, true);
+  mouse_host_button(0, false);
   EXPECT_EQ(mouse_state() & 1, 1);
   EXPECT_EQ(mouse_state() & 1, 0);
   EXPECT_EQ(mouse_press_count(0), 1);
-  host_input_mouse_button(0, true);  // held: down as long as it is held, no more
+  mouse_host_button(0, true);  // held: down as long as it is held, no more
   EXPECT_EQ(mouse_state() & 1, 1);
   EXPECT_EQ(mouse_state() & 1, 1);
-  host_input_mouse_button(0, false);
+  mouse_host_button(0, false);
   EXPECT_EQ(mouse_state() & 1, 0);
 }
 

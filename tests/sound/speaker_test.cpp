@@ -153,7 +153,7 @@ TEST(SpeakerDevice, RendersTheCueFromTheNextSampleAtTheGrantedRate) {
   for (int rate_hz : {48000, 44100}) {
     headless_reset();
     headless_set_audio_rate(rate_hz);
-    headless_record_audio(true);
+    headless_keep_audio(true);
     sound_open();
     kit_wait_until_ms(kit_now_ms() + 100);
     const size_t cue_at = headless_audio_samples().size();
@@ -176,7 +176,7 @@ TEST(SpeakerDevice, RendersTheCueFromTheNextSampleAtTheGrantedRate) {
 TEST(SpeakerDevice, EveryCueStartsFromTheStartSettings) {
   for (int before = 0; before < 4; ++before) {
     headless_reset();
-    headless_record_audio(true);
+    headless_keep_audio(true);
     sound_open();
     tune_cue(static_cast<Tune>(before));
     while (sound_notes_left() > 0) kit_wait_until_ms(kit_now_ms() + 50);

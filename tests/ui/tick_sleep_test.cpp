@@ -49,7 +49,7 @@ Played play(bool wake_for_every_tick, bool hidden_for_a_while = false) {
   EXPECT_TRUE(kit_open_display());
   kit_set_mode(DisplayMode::graphics);
   sound_open();
-  headless_record_audio(true);
+  headless_keep_audio(true);
   game.seed = 4242;
   game.quiet = false;
   flash = FlashState{0, 42};

@@ -54,23 +54,23 @@ struct Headless {
   bool pointer_visible = false;
   std::function<void()> on_present;
   int wait_count = 0;
-  bool recording_calls = false;
+  bool logging_calls = false;
   std::vector<std::string> calls;
 
   AudioRender render = nullptr;
   int open_rate_hz = 0;
   uint64_t audio_open_ms = 0;
   uint64_t audio_rendered = 0;
-  bool record_audio = false;
-  std::vector<int16_t> recorded;
+  bool keep_audio = false;
+  std::vector<int16_t> kept_samples;
 };
 
 Headless h;
 
-// A call into the seam, for the call record. A run of presents, or of waits for the player, is
+// A call into the seam, for the call log. A run of presents, or of waits for the player, is
 // one entry: how many there are follows the clock, not the order of what the program does.
 void note_call(std::string call) {
-  if (!h.recording_calls) return;
+  if (!h.logging_calls) return;
   const bool runs = call == "present" || call == "idle";
   if (runs && !h.calls.empty() && h.calls.back() == call) return;
   h.calls.push_back(std::move(call));
@@ -84,7 +84,7 @@ void render_audio_to_now() {
   while (h.audio_rendered < target) {
     const int count = static_cast<int>(std::min<uint64_t>(target - h.audio_rendered, 4800));
     h.render(chunk, count, h.open_rate_hz);
-    if (h.record_audio) h.recorded.insert(h.recorded.end(), chunk, chunk + count);
+    if (h.keep_audio) h.kept_samples.insert(h.kept_samples.end(), chunk, chunk + count);
     h.audio_rendered += static_cast<uint64_t>(count);
   }
 }
@@ -113,23 +113,23 @@ void deliver_due() {
   h.anchor_ms = h.clock_ms;
   switch (event.kind) {
     case EventKind::key:
-      host_input_shift(event.a);
-      host_input_key(event.code);
+      kbd_host_shift(event.a);
+      kbd_host_key(event.code);
       break;
     case EventKind::shift:
-      host_input_shift(event.a);
+      kbd_host_shift(event.a);
       break;
     case EventKind::move:
-      host_input_mouse_move(event.a, event.b);
+      mouse_host_move(event.a, event.b);
       break;
     case EventKind::button:
-      host_input_mouse_button(0, event.down);
+      mouse_host_button(0, event.down);
       break;
     case EventKind::call:
       if (event.action) event.action();
       break;
     case EventKind::quit:
-      host_input_quit();
+      kit_host_quit();
       break;
   }
 }
@@ -165,7 +165,7 @@ void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool poin
 }
 
 void host_pump() {
-  if (quit_signal_arrived()) host_input_quit();
+  if (quit_signal_arrived()) kit_host_quit();
   deliver_due();
 }
 
@@ -180,7 +180,7 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
   ++h.wait_count;
   if (for_input) note_call("idle");
   if (quit_signal_arrived()) {
-    host_input_quit();
+    kit_host_quit();
     return;
   }
   if (!h.script.empty()) {
@@ -191,7 +191,7 @@ void host_wait(uint64_t deadline_ms, bool for_input) {
       return;
     }
   } else if (for_input) {
-    host_input_quit();  // nobody is left to type: the script is done
+    kit_host_quit();  // nobody is left to type: the script is done
     if (deadline_ms == host_wait_forever) return;
   }
   advance_to(deadline_ms);
@@ -238,13 +238,13 @@ std::span<const uint8_t> host_builtin_file(const char* name) {
 
 void headless_reset() { h = Headless{}; }
 
-void headless_record_calls() {
+void headless_log_calls() {
   h.calls.clear();
-  h.recording_calls = true;
+  h.logging_calls = true;
 }
 
-std::vector<std::string> headless_recorded_calls() {
-  h.recording_calls = false;
+std::vector<std::string> headless_logged_calls() {
+  h.logging_calls = false;
   return std::exchange(h.calls, {});
 }
 
@@ -324,11 +324,11 @@ int headless_wait_count() { return h.wait_count; }
 
 bool headless_pointer_visible() { return h.pointer_visible; }
 
-void headless_record_audio(bool record) {
-  h.record_audio = record;
-  if (!record) h.recorded.clear();
+void headless_keep_audio(bool keep) {
+  h.keep_audio = keep;
+  if (!keep) h.kept_samples.clear();
 }
 
-const std::vector<int16_t>& headless_audio_samples() { return h.recorded; }
+const std::vector<int16_t>& headless_audio_samples() { return h.kept_samples; }
 
 uint64_t headless_audio_rendered() { return h.audio_rendered; }

@@ -47,15 +47,15 @@ int headless_wait_count();                              // host_wait calls: the 
 bool headless_pointer_visible();                        // as the last present showed it
 
 // While audio is open the speaker is rendered on the main thread as the virtual clock moves,
-// at the granted rate. Recording keeps those samples.
-void headless_record_audio(bool record);
+// at the granted rate. Kept, those samples stay for the test to read.
+void headless_keep_audio(bool keep);
 const std::vector<int16_t>& headless_audio_samples();
 uint64_t headless_audio_rendered();  // samples rendered since host_audio_open
 
-// The call record: the program's calls into the seam from now on, in their order, as
+// The call log: the program's calls into the seam from now on, in their order, as
 // "open_display", "audio_open(rate)", "calendar_seconds", "mouse_available", "present",
 // "idle" (a wait for the player), "builtin_file(name)", "text_entry(open)", "audio_close",
-// "close_display". A run of presents, or of idle waits, is one entry. Stopping hands the
-// record over.
-void headless_record_calls();
-std::vector<std::string> headless_recorded_calls();
+// "close_display". A run of presents, or of idle waits, is one entry. Taking the log hands
+// it over and stops it.
+void headless_log_calls();
+std::vector<std::string> headless_logged_calls();

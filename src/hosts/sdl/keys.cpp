@@ -67,7 +67,7 @@ int16_t shift_flags(Uint16 mod) {
 }
 
 void on_key_down(const SDL_KeyboardEvent& key) {
-  host_input_shift(shift_flags(key.keysym.mod));
+  kbd_host_shift(shift_flags(key.keysym.mod));
   display.swallow_text = false;
   const bool alt = key.keysym.mod & KMOD_ALT;
   if (key.keysym.sym == SDLK_F11 ||
@@ -78,7 +78,7 @@ void on_key_down(const SDL_KeyboardEvent& key) {
   }
   const KeyCode code = keymap_key_press(translate(key.keysym));
   display.swallow_text = code.swallow_text;
-  if (code.code >= 0) host_input_key(static_cast<uint16_t>(code.code));
+  if (code.code >= 0) kbd_host_key(static_cast<uint16_t>(code.code));
 }
 
 }  // namespace sdl_host

@@ -75,7 +75,7 @@ void on_pad_button(const SDL_ControllerButtonEvent& press) {
         held(SDL_CONTROLLER_BUTTON_DPAD_UP), held(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
         held(SDL_CONTROLLER_BUTTON_DPAD_LEFT), held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
   }
-  if (code >= 0) host_input_key(static_cast<uint16_t>(code));
+  if (code >= 0) kbd_host_key(static_cast<uint16_t>(code));
 }
 
 void on_pad_axis(const SDL_ControllerAxisEvent& motion) {
@@ -86,7 +86,7 @@ void on_pad_axis(const SDL_ControllerAxisEvent& motion) {
   const int32_t code =
       pads.stick.moved_to(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
                           SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
-  if (code >= 0) host_input_key(static_cast<uint16_t>(code));
+  if (code >= 0) kbd_host_key(static_cast<uint16_t>(code));
 }
 
 }  // namespace sdl_host

@@ -42,18 +42,18 @@ void picture_point(int window_x, int window_y, int& x, int& y) {
 void mouse_moved_to(int window_x, int window_y) {
   int x = 0, y = 0;
   picture_point(window_x, window_y, x, y);
-  host_input_mouse_move(clamp16(x), clamp16(y));
+  mouse_host_move(clamp16(x), clamp16(y));
 }
 
 void on_window_event(const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      host_input_shift(shift_flags(SDL_GetModState()));
+      kbd_host_shift(shift_flags(SDL_GetModState()));
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys and buttons held while the window loses the focus count as released.
-      host_input_shift(0);
-      for (int16_t button = 0; button < 3; ++button) host_input_mouse_button(button, false);
+      kbd_host_shift(0);
+      for (int16_t button = 0; button < 3; ++button) mouse_host_button(button, false);
       display.swallow_text = false;
       break;
     case SDL_WINDOWEVENT_HIDDEN:
@@ -83,19 +83,19 @@ void on_window_event(const SDL_WindowEvent& window) {
 void handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      host_input_quit();
+      kit_host_quit();
       break;
     case SDL_KEYDOWN:
       timing_note_input("key", static_cast<unsigned long long>(event.key.keysym.sym));
       on_key_down(event.key);
       break;
     case SDL_KEYUP:
-      host_input_shift(shift_flags(event.key.keysym.mod));
+      kbd_host_shift(shift_flags(event.key.keysym.mod));
       display.swallow_text = false;
       break;
     case SDL_TEXTINPUT:
       if (std::exchange(display.swallow_text, false)) break;
-      for (uint16_t code : keymap_text(event.text.text)) host_input_key(code);
+      for (uint16_t code : keymap_text(event.text.text)) kbd_host_key(code);
       break;
     case SDL_MOUSEMOTION:
       mouse_moved_to(event.motion.x, event.motion.y);
@@ -110,7 +110,7 @@ void handle(const SDL_Event& event) {
                          : event.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                     : -1;
       if (button >= 0)
-        host_input_mouse_button(static_cast<int16_t>(button), event.type == SDL_MOUSEBUTTONDOWN);
+        mouse_host_button(static_cast<int16_t>(button), event.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     case SDL_WINDOWEVENT:
@@ -137,7 +137,7 @@ void handle(const SDL_Event& event) {
 }
 
 void check_signal() {
-  if (quit_signal_arrived()) host_input_quit();
+  if (quit_signal_arrived()) kit_host_quit();
 }
 
 }  // namespace sdl_host
@@ -154,7 +154,7 @@ void host_pump() {
   // One pump (none just after a wait that pumped), then the queue as it stands: each
   // SDL_PollEvent would pump again.
   if (!std::exchange(events_pumped, false)) SDL_PumpEvents();
-  if (SDL_HasEvent(SDL_QUIT)) host_input_quit();
+  if (SDL_HasEvent(SDL_QUIT)) kit_host_quit();
   SDL_Event event;
   while (!kit_quit_requested() &&
          SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {

@@ -86,7 +86,7 @@ bool open_window() {
 void open_due_window() {
   display.window_due = false;
   let_first_frame_show();
-  if (!open_window()) host_input_quit();
+  if (!open_window()) kit_host_quit();
 }
 
 void redraw() {

@@ -168,10 +168,10 @@ void take_typing() {
     if (typed == "\b" || typed == "\r") {
       press.key = typed == "\b" ? HostKey::backspace : HostKey::enter;
       const KeyCode code = keymap_key_press(press);
-      if (code.code >= 0) host_input_key(static_cast<uint16_t>(code.code));
+      if (code.code >= 0) kbd_host_key(static_cast<uint16_t>(code.code));
       continue;
     }
-    for (uint16_t code : keymap_text(typed)) host_input_key(code);
+    for (uint16_t code : keymap_text(typed)) kbd_host_key(code);
   }
 }
 

@@ -1,4 +1,4 @@
-// Start-up, shut-down and the whole program on the headless host. The host keeps a record of
+// Start-up, shut-down and the whole program on the headless host. The host keeps a log of
 // the program's calls into it, so a test reads the order in which start-up and shut-down reach
 // the outside world.
 #include <gtest/gtest.h>
@@ -30,10 +30,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-Calls calls;  // what the record held when it last stopped
+Calls calls;  // what the log held when it was last taken
 
-void start_recording() { headless_record_calls(); }
-void stop_recording() { calls = headless_recorded_calls(); }
+void start_logging() { headless_log_calls(); }
+void stop_logging() { calls = headless_logged_calls(); }
 
 // The display, the speaker, the clock for the seed and the mouse's reset, in that order.
 const Calls startup_calls_until_mouse = {"open_display", "audio_open(48000)", "calendar_seconds",
@@ -54,10 +54,10 @@ class StartupShutdown : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     setenv("CDTMP", folder().string().c_str(), 1);
-    start_recording();
+    start_logging();
   }
   void TearDown() override {
-    stop_recording();
+    stop_logging();
     unsetenv("CDTMP");
     ScreenTest::TearDown();
   }
@@ -79,7 +79,7 @@ TEST_F(StartupShutdown, StartupReachesTheHostInOrder) {
       first_palette.assign(&headless_palette()[0][0], &headless_palette()[16][0]);
   });
   ASSERT_EQ(game_startup(), 0);
-  stop_recording();
+  stop_logging();
   headless_on_present(nullptr);
   // The main screen is shown with its pad's picture while the pad is revealed, once the mouse
   // is known.
@@ -107,7 +107,7 @@ TEST_F(StartupShutdown, StartupWithoutMouseOrCdtmp) {
   headless_set_mouse_available(false);
   unsetenv("CDTMP");
   ASSERT_EQ(game_startup(), 0);
-  stop_recording();
+  stop_logging();
   EXPECT_EQ(mouse_present, 0);
   EXPECT_EQ(calls, joined({startup_calls_until_mouse,
                            {"builtin_file(arrows.pcx)"},
@@ -128,18 +128,17 @@ TEST_F(StartupShutdown, AnEmptyCdtmpIsTheCurrentFolder) {
   }
 }
 
-// The hall of fame is written, the keys left are dropped and the picture freed before the
-// speaker and the display close.
+// Shut-down closes the speaker, then the display, and leaves the hall of fame whole, no key
+// waiting, the picture freed and the system's tick back.
 TEST_F(StartupShutdown, ShutdownReachesTheHostInOrder) {
   provide("icons.pcx");
   const TickHandler system_tick = kit_timer_vector();
   ASSERT_EQ(game_startup(), 0);
-  std::filesystem::remove(folder() / "skran.hof");
   headless_key(0, 'q');
   while (headless_script_left() > 0) kit_poll(true);
-  start_recording();
+  start_logging();
   game_shutdown();
-  stop_recording();
+  stop_logging();
   EXPECT_EQ(calls, shutdown_calls);
   EXPECT_EQ(kit_timer_vector(), system_tick);
   EXPECT_EQ(hall_of_fame_bytes(), 846u);
@@ -206,7 +205,7 @@ TEST_F(StartupShutdown, IconSheetOrTextGlyphs) {
 TEST_F(StartupShutdown, NoDisplayEndsWithStatusOneAndNothingElse) {
   headless_set_display_available(false);
   EXPECT_EQ(skrandel_main(), 1);
-  stop_recording();
+  stop_logging();
   EXPECT_EQ(calls, Calls{"open_display"});
 }
 
@@ -218,7 +217,7 @@ class Quitting : public StartupShutdown {
     provide("arrows.pcx");
     provide("icons.pcx");
     EXPECT_EQ(skrandel_main(), 0);
-    stop_recording();
+    stop_logging();
     ASSERT_GE(calls.size(), shutdown_calls.size());
     EXPECT_EQ(Calls(calls.end() - static_cast<long>(shutdown_calls.size()), calls.end()),
               shutdown_calls);
