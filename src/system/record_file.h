@@ -25,7 +25,7 @@ struct RecordResult {
   bool ok() const { return error == RecordError::none; }
 };
 
-// An open file; the handle means nothing outside record_file.cpp.
+// An open file; the handle means nothing outside record_file_posix.cpp and record_file_win.cpp.
 struct RecordFile {
   intptr_t handle = -1;
   bool read_only = false;  // this account may read the file but not write it
