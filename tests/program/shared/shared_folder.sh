@@ -2,11 +2,13 @@
 # Two accounts play the real game on one hall of fame, in a folder set up by the commands of the
 # README's "A hall of fame for a family or a lab": the second account's game is kept too, and
 # nothing is said against it. The accounts are numeric ids taken through setpriv, so no
-# account or group is made, and the test takes root.
-# usage: shared_folder.sh PROGRAM README WORK_DIR
+# account or group is made, and the test takes root. The accounts play in a folder of their own
+# under the temporary folder, which they can reach wherever the build tree is (a tree under a
+# home folder made 0700 cannot be entered by them); its logs are kept in KEPT_DIR on a failure.
+# usage: shared_folder.sh PROGRAM README KEPT_DIR
 program=$1
 readme=$2
-work=$3
+kept=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/../../realwindow/xvfb_session.sh"
@@ -15,10 +17,26 @@ if [ "$(id -u)" != 0 ]; then
   exit 77
 fi
 need_tools setpriv
-rm -rf "$work"
-mkdir -p "$work/bin"
-chmod 755 "$work"
 players_gid=61000
+work=$(mktemp -d "${TMPDIR:-/tmp}/skrandel-shared.XXXXXX") || fail "no temporary folder"
+[ $failures -eq 0 ] || exit 1
+chmod 755 "$work"
+# keep_and_remove: the folder goes at the end, its logs kept where the build can show them.
+keep_and_remove() {
+  stop_xvfb
+  if [ $failures -ne 0 ]; then
+    rm -rf "$kept"
+    mkdir -p "$kept"
+    cp -R "$work/." "$kept/" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap 'rm -rf "$work"' EXIT
+if ! setpriv --reuid=61001 --regid=61001 --clear-groups test -x "$work"; then
+  echo "other accounts cannot enter $work (a folder above it is closed to them): skipped"
+  exit 77
+fi
+mkdir -p "$work/bin"
 
 # The README's commands with a folder of the test's, the group by its number and the profile
 # line written into a file of the test's; the group and its members are the numeric ids below.
@@ -43,6 +61,7 @@ unset CDTMP
 cp "$program" "$(dirname "$program")/arrows.pcx" "$(dirname "$program")/icons.pcx" "$work/bin/"
 chmod -R a+rX "$work/bin"
 session_or_skip "$work"
+trap keep_and_remove EXIT
 
 # play_as UID NAME: the account, in the players' group and with the usual umask, starts the
 # game, which waits for a key, and ends it with SIGTERM (its normal shut-down writes the table);
