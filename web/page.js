@@ -27,6 +27,7 @@
   var copyLink = document.getElementById('copy-link');
   var copied = document.getElementById('copied');
   var bestGames = document.getElementById('best-games');
+  var problem = document.getElementById('problem');
   var running = false;
 
   // --- the whole picture: whole multiples of 640 x 480 where they fit, a sharp scale between -
@@ -658,15 +659,28 @@
   }
 
   // --- loading: the program compiles from the page's first moment (index.html) -------------
+  // Where the program cannot come, one line says why instead of a blank page.
+  function showProblem(text) {
+    problem.textContent = text;
+    problem.hidden = false;
+  }
+
+  function loadFailed(error) {
+    console.warn('Skrandel could not load its program: ' + error);
+    var unrunnable = error instanceof WebAssembly.CompileError ||
+      error instanceof WebAssembly.LinkError;
+    showProblem(unrunnable
+      ? 'Skrandel could not start: its program is damaged or this browser cannot run it.'
+      : 'Skrandel could not load its program (' + error.message + '): reload the page to try again.');
+  }
+
   // The runtime's call once its imports exist; it goes on when receiveInstance is called.
   function instantiateProgram(imports, receiveInstance) {
     window.skrandelProgram.then(function (code) {
       return WebAssembly.instantiate(code, imports).then(function (instance) {
         receiveInstance(instance, code);
       });
-    }).catch(function (error) {
-      console.warn('Skrandel could not load its program: ' + error);
-    });
+    }).catch(loadFailed);
     return {};
   }
 
@@ -743,6 +757,10 @@
     location.reload();
   }
 
+  if (!window.WebAssembly) {
+    showProblem('Skrandel needs WebAssembly, which this browser does not offer.');
+    return;
+  }
   document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   window.addEventListener('resize', fitPage);
   document.addEventListener('fullscreenchange', fitPage);

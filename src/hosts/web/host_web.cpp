@@ -31,21 +31,28 @@ EM_JS(void, install_page_tasks, (), {
     queued.push(task);
     channel.port2.postMessage(0);
   };
+  // A promise settled once: by the call arm hands its finish to, or after timeout_ms.
+  Module.skrandelUntil = function(timeout_ms, arm) {
+    return new Promise(function(resolve) {
+      var done = false;
+      var timer;
+      function finish() {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        resolve();
+      }
+      timer = setTimeout(finish, timeout_ms);
+      arm(finish);
+    });
+  };
 });
 
 EM_ASYNC_JS(void, sleep_until_woken, (int timeout_ms), {
-  await new Promise(function(resolve) {
-    var done = false;
-    function finish() {
-      if (done) return;
-      done = true;
-      clearTimeout(timer);
-      Module.skrandelWake = null;
-      resolve();
-    }
-    var timer = setTimeout(finish, timeout_ms);
+  await Module.skrandelUntil(timeout_ms, function(finish) {
     Module.skrandelWake = function() { Module.skrandelPost(finish); };
   });
+  Module.skrandelWake = null;
 });
 
 EM_JS(void, wake_sleeper, (), {
@@ -55,15 +62,7 @@ EM_JS(void, wake_sleeper, (), {
 // Until the browser has started its next frame (whose input it delivers first), or
 // timeout_ms in a tab that shows no frames.
 EM_ASYNC_JS(void, wait_for_page_frame, (int timeout_ms), {
-  await new Promise(function(resolve) {
-    var done = false;
-    function finish() {
-      if (done) return;
-      done = true;
-      clearTimeout(timer);
-      resolve();
-    }
-    var timer = setTimeout(finish, timeout_ms);
+  await Module.skrandelUntil(timeout_ms, function(finish) {
     requestAnimationFrame(function() { Module.skrandelPost(finish); });
   });
 });
