@@ -30,8 +30,8 @@ Start random_board(int count, int px, int py) {
     return (seed >> 16) % n;
   };
   int room = 0;
-  for (int16_t x = 0; x < board_columns; ++x) {
-    for (int16_t y = 0; y < board_rows; ++y) room += std::abs(x - px) > 1 || std::abs(y - py) > 1;
+  for (int x = 0; x < board_columns; ++x) {
+    for (int y = 0; y < board_rows; ++y) room += std::abs(x - px) > 1 || std::abs(y - py) > 1;
   }
   if (count > room) count = room;
   int placed = 0;
@@ -43,7 +43,7 @@ Start random_board(int count, int px, int py) {
     cell = Cell::Grindle;
     ++placed;
   }
-  s.grindles_left = static_cast<int16_t>(count);
+  s.grindles_left = static_cast<int>(count);
   return s;
 }
 

@@ -27,7 +27,7 @@ constexpr uint64_t fnv_basis = 14695981039346656037u;
 constexpr uint64_t fnv_prime = 1099511628211u;
 constexpr int events_per_game = 600;
 constexpr int64_t a_calendar_second = 1700000000;
-constexpr int16_t left_shift = 2;
+constexpr int left_shift = 2;
 
 struct Digest {
   uint64_t hash = fnv_basis;
@@ -67,9 +67,9 @@ void script_game(uint32_t seed) {
       const Rect& area = *areas[below(3)];
       const int x = area.x1 + below(area.x2 - area.x1 + 1);
       const int y = area.y1 + below(area.y2 - area.y1 + 1);
-      headless_click(after_ms, static_cast<int16_t>(x), static_cast<int16_t>(y));
+      headless_click(after_ms, x, y);
     } else {
-      const int16_t shift = below(8) == 0 ? left_shift : 0;
+      const int shift = below(8) == 0 ? left_shift : 0;
       headless_key(after_ms, keys[below(static_cast<int>(std::size(keys)))], shift);
       if (shift != 0) headless_shift(10, 0);
     }

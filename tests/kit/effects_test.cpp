@@ -138,7 +138,7 @@ struct Watch {
 
 TEST(KitEffects, ScreenFollowsThePlanAndEndsWithThePicture) {
   const Image image = test_image(120, 120);
-  for (int16_t effect = 0; effect < effect_count; ++effect) {
+  for (int effect = 0; effect < effect_count; ++effect) {
     headless_reset();
     kit_set_fill(solid_fill, 0, Backing::opaque);
     kit_rect(0, 0, 639, 479, RectStyle::filled);

@@ -19,7 +19,7 @@ class CardFrame : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 TEST_P(CardFrame, TitleEdgeGrooveAndCorners) {
   const auto [card, icons] = GetParam();
   prepare_screen(icons);
-  const Screen s = show_card(static_cast<int16_t>(card), 0);
+  const Screen s = show_card(static_cast<int>(card), 0);
 
   // Title centred on (247, 30), its shadow on (248, 32): 8x16 cells from y - 8.
   const char* title = card_titles[card];

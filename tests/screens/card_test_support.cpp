@@ -132,7 +132,7 @@ void fill_board_area() {
            RectStyle::filled);
 }
 
-Screen show_card(int16_t card, int16_t place) {
+Screen show_card(int card, int place) {
   Screen shown;
   headless_call(50, [&shown, card] {
     shown = capture();

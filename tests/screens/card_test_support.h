@@ -39,7 +39,7 @@ int font_height(TextFont font);
 void fill_board_area();
 
 // Opens a card with a key scripted to close it; returns the screen as it was while shown.
-Screen show_card(int16_t card, int16_t place);
+Screen show_card(int card, int place);
 
 // True when the 17 x 17 pixels at (x, y) are the made-up sheet's picture at (sx, sy).
 bool picture_at(const Screen& s, int x, int y, int sx, int sy);

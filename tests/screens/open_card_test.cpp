@@ -56,8 +56,8 @@ int squares_drawn() {
 // Every piece on the board shows, every empty square is the plain background, and the
 // dotted grid is back.
 ::testing::AssertionResult board_shown(const Screen& s) {
-  for (int16_t x = 0; x < board_columns; ++x) {
-    for (int16_t y = 0; y < board_rows; ++y) {
+  for (int x = 0; x < board_columns; ++x) {
+    for (int y = 0; y < board_rows; ++y) {
       const int left = 15 + 18 * x, top = 15 + 18 * y;
       const bool is_player = x == game.player_x && y == game.player_y;
       const bool empty = plain(s, left, top, left + 16, top + 16, 3);
@@ -162,10 +162,10 @@ enum class Open { Key, Button };
 enum class Close { Key, Click };
 struct PlayCase {
   const char* name;
-  int16_t card;
+  int card;
   Open open;
   Close close;
-  int16_t shift;
+  int shift;
 };
 
 void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
@@ -208,7 +208,7 @@ TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
   if (c.open == Open::Key) {
     headless_key(100, static_cast<uint16_t>(c.shift != 0 ? 'A' + c.card : 'a' + c.card), c.shift);
   } else {
-    headless_mouse_move(100, static_cast<int16_t>(button_x), static_cast<int16_t>(button_y));
+    headless_mouse_move(100, button_x, button_y);
     headless_mouse_button(50, true);
     headless_mouse_button(50, false);
   }

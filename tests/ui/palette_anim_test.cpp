@@ -16,7 +16,7 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
-Rgb entry(int16_t index) {
+Rgb entry(int index) {
   const uint8_t* c = kit_palette()[index];
   return {c[0], c[1], c[2]};
 }
@@ -106,10 +106,10 @@ TEST_F(PaletteAnim, FirstDriftStepFromTheStartColour) {
 TEST_F(PaletteAnim, BouncesAtTenAndFiftyThree) {
   struct Case {
     const char* what;
-    int16_t red, green, blue, red_dir, green_dir, blue_dir;
+    int red, green, blue, red_dir, green_dir, blue_dir;
     uint16_t bits;  // 4 red step, 8 green step, 32 blue step
     Rgb after;
-    int16_t red_after, green_after, blue_after;
+    int red_after, green_after, blue_after;
   } cases[] = {
       {"at 10 falling without a step", 10, 10, 10, 0, 0, 0, 0, {10, 10, 10}, 0, 0, 0},
       {"at 10 falling with a step", 10, 10, 10, 0, 0, 0, 4 | 8 | 32, {10, 10, 10}, -1, -1, -1},

@@ -27,7 +27,7 @@ class Widgets : public ::testing::Test {
 
   // Puts the pointer at (x, y) with the left button held, read by mouse_state as the callers of
   // the press operations do.
-  static void hold_at(int16_t x, int16_t y) {
+  static void hold_at(int x, int y) {
     headless_mouse_move(0, x, y);
     headless_mouse_button(0, true);
     while (headless_script_left() > 0) kit_poll(true);
@@ -150,7 +150,7 @@ TEST_F(Widgets, LatchSetsTheBitAndDrawsTheButton) {
 TEST_F(Widgets, PointerInRectIncludesEveryEdge) {
   const Rect r = {506, 130, 565, 154};
   struct Case {
-    int16_t x, y, inside;
+    int x, y, inside;
   } cases[] = {{506, 130, 1}, {565, 154, 1}, {565, 130, 1}, {506, 154, 1}, {505, 140, 0},
                {566, 140, 0}, {530, 129, 0}, {530, 155, 0}, {-1, -1, 0}};
   for (const Case& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(Widgets, PointerInRectIncludesEveryEdge) {
 
 TEST_F(Widgets, ReleasingOnAButtonReturnsItsIndexAndLeavesItDown) {
   struct Case {
-    int16_t x, y, index;
+    int x, y, index;
   } cases[] = {{506, 130, 0}, {565, 154, 0}, {566, 130, 1}, {506, 155, 2},
                {625, 204, 5}, {590, 170, 3}, {520, 190, 4}};
   const char* labels[6] = {"About", "Exit", "Best", "New", "Card", "Quiet"};

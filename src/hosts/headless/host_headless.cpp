@@ -248,27 +248,28 @@ std::vector<std::string> headless_logged_calls() {
   return std::exchange(h.calls, {});
 }
 
-void headless_key(uint32_t after_ms, uint16_t bios_code, int16_t shift_flags) {
+void headless_key(uint32_t after_ms, uint16_t bios_code, int shift_flags) {
   ScriptEvent& event = add(EventKind::key, after_ms);
   event.code = bios_code;
-  event.a = shift_flags;
+  event.a = static_cast<int16_t>(shift_flags);
 }
 
-void headless_shift(uint32_t after_ms, int16_t shift_flags) {
-  add(EventKind::shift, after_ms).a = shift_flags;
+void headless_shift(uint32_t after_ms, int shift_flags) {
+  add(EventKind::shift, after_ms).a = static_cast<int16_t>(shift_flags);
 }
 
-void headless_mouse_move(uint32_t after_ms, int16_t x, int16_t y) {
+// The seam's mouse is 16 bits wide, as the driver's; a test counts in int.
+void headless_mouse_move(uint32_t after_ms, int x, int y) {
   ScriptEvent& event = add(EventKind::move, after_ms);
-  event.a = x;
-  event.b = y;
+  event.a = static_cast<int16_t>(x);
+  event.b = static_cast<int16_t>(y);
 }
 
 void headless_mouse_button(uint32_t after_ms, bool down) {
   add(EventKind::button, after_ms).down = down;
 }
 
-void headless_click(uint32_t after_ms, int16_t x, int16_t y) {
+void headless_click(uint32_t after_ms, int x, int y) {
   headless_mouse_move(after_ms, x, y);
   headless_mouse_button(0, true);
   headless_mouse_button(headless_click_hold_ms, false);

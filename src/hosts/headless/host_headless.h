@@ -12,12 +12,12 @@ void headless_reset();
 // clock's time then), and is delivered by the first host_pump or host_wait that reaches it,
 // one event per call, so the program sees each before the next. Shift flags are those the
 // key is typed with (set before the code arrives, left standing after).
-void headless_key(uint32_t after_ms, uint16_t bios_code, int16_t shift_flags = 0);
-void headless_shift(uint32_t after_ms, int16_t shift_flags);
-void headless_mouse_move(uint32_t after_ms, int16_t x, int16_t y);
+void headless_key(uint32_t after_ms, uint16_t bios_code, int shift_flags = 0);
+void headless_shift(uint32_t after_ms, int shift_flags);
+void headless_mouse_move(uint32_t after_ms, int x, int y);
 void headless_mouse_button(uint32_t after_ms, bool down);
 // Move, press, and the release headless_click_hold_ms later (so a loop sees the button down).
-void headless_click(uint32_t after_ms, int16_t x, int16_t y);
+void headless_click(uint32_t after_ms, int x, int y);
 constexpr uint32_t headless_click_hold_ms = 60;
 // Runs a function of the test at that point of the script (inspect or arrange the game).
 void headless_call(uint32_t after_ms, std::function<void()> action);

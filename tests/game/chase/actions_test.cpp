@@ -17,7 +17,7 @@ using Handler = bool (*)();
 struct Direction {
   char name;  // the keypad digit
   Handler handler;
-  int16_t dx, dy;
+  int dx, dy;
 };
 
 const Direction directions[] = {
@@ -27,7 +27,7 @@ const Direction directions[] = {
 };
 
 struct EdgeCase {
-  int16_t x, y;
+  int x, y;
   const char* refused;  // keypad digits of the steps refused there
 };
 
@@ -45,7 +45,7 @@ TEST(Steps, RefusedOffTheBoardAtEveryEdgeAndCorner) {
       game.player_y = game.prev_y = e.y;
       record_draws();
       const bool refused = std::string(e.refused).find(d.name) != std::string::npos;
-      const int16_t result = d.handler();
+      const int result = d.handler();
       SCOPED_TRACE(testing::Message() << "at " << e.x << "," << e.y << " step " << d.name);
       EXPECT_EQ(result, refused ? 0 : 1);
       EXPECT_EQ(game.player_x, refused ? e.x : e.x + d.dx);
@@ -70,7 +70,7 @@ struct HeapCase {
   Mode mode;
   std::vector<std::string> before;
   std::vector<std::string> after;
-  int16_t result;
+  int result;
   Mode mode_after;
   const char* drawn;
 };
@@ -125,8 +125,8 @@ TEST(Steps, Heaps) {
     game.mode = c.mode;
     record_draws();
     EXPECT_EQ(c.handler(), c.result);
-    const int16_t width = static_cast<int16_t>(c.before[0].size());
-    const int16_t height = static_cast<int16_t>(c.before.size());
+    const int width = static_cast<int>(c.before[0].size());
+    const int height = static_cast<int>(c.before.size());
     EXPECT_EQ(board_window(0, 0, width, height), c.after);
     EXPECT_EQ(game.mode, c.mode_after);
     EXPECT_EQ(drawn_text(), c.drawn);
@@ -214,18 +214,18 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   start_program();
   game.seed = 4242;
   Lcg lcg{game.seed};
-  const int16_t tx = static_cast<int16_t>(lcg.below(26));
-  const int16_t ty = static_cast<int16_t>(lcg.below(25));
+  const int tx = static_cast<int>(lcg.below(26));
+  const int ty = static_cast<int>(lcg.below(25));
   // The player far from the landing square, Grindles around both and one further away.
-  const int16_t px = tx < 13 ? 20 : 4;
-  const int16_t py = ty < 12 ? 20 : 4;
+  const int px = tx < 13 ? 20 : 4;
+  const int py = ty < 12 ? 20 : 4;
   place_board(0, 0, {});
   game.player_x = game.prev_x = px;
   game.player_y = game.prev_y = py;
-  cell_at(static_cast<int16_t>(px - 1), py) = Cell::Grindle;
-  cell_at(static_cast<int16_t>(px + 1), static_cast<int16_t>(py + 1)) = Cell::Grindle;
-  cell_at(tx, static_cast<int16_t>(ty == 0 ? 1 : ty - 1)) = Cell::Grindle;
-  cell_at(static_cast<int16_t>(px + 3), py) = Cell::Grindle;
+  cell_at(px - 1, py) = Cell::Grindle;
+  cell_at(px + 1, py + 1) = Cell::Grindle;
+  cell_at(tx, ty == 0 ? 1 : ty - 1) = Cell::Grindle;
+  cell_at(px + 3, py) = Cell::Grindle;
   game.grindles_left = 4;
   game.first_teleport = 1;
   game.mode = Mode::Normal;
@@ -240,7 +240,7 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   EXPECT_EQ(game.first_teleport, 0);
   EXPECT_EQ(game.score, 60);
   EXPECT_EQ(game.grindles_left, 1);
-  EXPECT_EQ(cell_at(static_cast<int16_t>(px + 3), py), Cell::Grindle);
+  EXPECT_EQ(cell_at(px + 3, py), Cell::Grindle);
   EXPECT_EQ(cell_at(px, py), Cell::Empty);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(3), 7);
@@ -272,14 +272,14 @@ TEST(Teleport, TheSecondOfALevelLandsNextToAGrindleAndIsCaught) {
   start_program();
   game.seed = 777;
   Lcg lcg{game.seed};
-  const int16_t tx = static_cast<int16_t>(lcg.below(26));
-  const int16_t ty = static_cast<int16_t>(lcg.below(25));
-  const int16_t px = tx < 13 ? 20 : 4;
-  const int16_t py = ty < 12 ? 20 : 4;
+  const int tx = static_cast<int>(lcg.below(26));
+  const int ty = static_cast<int>(lcg.below(25));
+  const int px = tx < 13 ? 20 : 4;
+  const int py = ty < 12 ? 20 : 4;
   place_board(0, 0, {});
   game.player_x = game.prev_x = px;
   game.player_y = game.prev_y = py;
-  const int16_t gx = static_cast<int16_t>(tx == 25 ? 24 : tx + 1);
+  const int gx = tx == 25 ? 24 : tx + 1;
   cell_at(gx, ty) = Cell::Grindle;
   game.grindles_left = 1;
   game.first_teleport = 0;
@@ -302,10 +302,10 @@ TEST(Teleport, NeverLandsWhereThePlayerStands) {
   start_program();
   game.seed = 99;
   Lcg lcg{game.seed};
-  const int16_t first_x = static_cast<int16_t>(lcg.below(26));
-  const int16_t first_y = static_cast<int16_t>(lcg.below(25));
-  const int16_t second_x = static_cast<int16_t>(lcg.below(26));
-  const int16_t second_y = static_cast<int16_t>(lcg.below(25));
+  const int first_x = static_cast<int>(lcg.below(26));
+  const int first_y = static_cast<int>(lcg.below(25));
+  const int second_x = static_cast<int>(lcg.below(26));
+  const int second_y = static_cast<int>(lcg.below(25));
   ASSERT_FALSE(first_x == second_x && first_y == second_y);
   place_board(0, 0, {});
   game.player_x = game.prev_x = first_x;

@@ -22,13 +22,13 @@ namespace {
 
 struct AdvanceCase {
   const char* name;
-  int16_t ox, oy;
+  int ox, oy;
   std::vector<std::string> before;
   Mode mode;
   std::vector<std::string> after;
-  int16_t result;
+  int result;
   int32_t score;
-  int16_t grindles_left;
+  int grindles_left;
   int clicks;
   const char* drawn;
 };
@@ -179,10 +179,10 @@ TEST_P(AdvanceTable, OneCall) {
   game.mode = c.mode;
   game.score = 0;
   record_draws();
-  int16_t result = -1;
+  int result = -1;
   const int clicks = crash_clicks_during([&] { result = advance_grindles(); });
-  const int16_t width = static_cast<int16_t>(c.before[0].size());
-  const int16_t height = static_cast<int16_t>(c.before.size());
+  const int width = static_cast<int>(c.before[0].size());
+  const int height = static_cast<int>(c.before.size());
   EXPECT_EQ(board_window(c.ox, c.oy, width, height), c.after);
   EXPECT_EQ(pieces_outside(c.ox, c.oy, width, height), 0);
   EXPECT_EQ(result, c.result);
@@ -301,7 +301,7 @@ TEST(Caught, AWindowCloseEndsTheWaitAsEsc) {
 // Points by mode, as signed 16-bit products, with the score redrawn even when nothing is added.
 struct ScoreCase {
   Mode mode;
-  int16_t k;
+  int k;
   int32_t before;
   int32_t after;
 };
@@ -331,8 +331,8 @@ TEST(ScoreKills, PointsByMode) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(game.mode, c.mode);
     int yellow = 0;
-    for (int16_t x = 560; x <= 622; ++x) {
-      for (int16_t y = 38; y <= 58; ++y) yellow += kit_pixel(x, y) == 14;
+    for (int x = 560; x <= 622; ++x) {
+      for (int y = 38; y <= 58; ++y) yellow += kit_pixel(x, y) == 14;
     }
     EXPECT_GT(yellow, 0) << "the score is redrawn, mode " << static_cast<int>(c.mode);
   }
@@ -357,8 +357,8 @@ TEST(Advance, EveryGrindleStepsOnceTowardsThePlayer) {
   game.player_y = game.prev_y = 11;
   // Every third square on the board, none next to the player: no two can meet.
   game.grindles_left = 0;
-  for (int16_t x = 0; x < board_columns; x += 3) {
-    for (int16_t y = 0; y < board_rows; y += 3) {
+  for (int x = 0; x < board_columns; x += 3) {
+    for (int y = 0; y < board_rows; y += 3) {
       if (std::abs(x - 12) <= 1 && std::abs(y - 11) <= 1) continue;
       cell_at(x, y) = Cell::Grindle;
       ++game.grindles_left;
@@ -371,11 +371,11 @@ TEST(Advance, EveryGrindleStepsOnceTowardsThePlayer) {
   EXPECT_EQ(game.grindles_left, count);
   auto sign = [](int d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
   int moved = 0;
-  for (int16_t x = 0; x < board_columns; ++x) {
-    for (int16_t y = 0; y < board_rows; ++y) {
+  for (int x = 0; x < board_columns; ++x) {
+    for (int y = 0; y < board_rows; ++y) {
       if (old.cells[x * board_rows + y] != Cell::Grindle) continue;
-      const int16_t tx = static_cast<int16_t>(x + sign(12 - x));
-      const int16_t ty = static_cast<int16_t>(y + sign(11 - y));
+      const int tx = x + sign(12 - x);
+      const int ty = y + sign(11 - y);
       EXPECT_EQ(cell_at(tx, ty), Cell::Grindle) << "from " << x << "," << y;
       ++moved;
     }

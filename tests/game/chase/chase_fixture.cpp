@@ -46,13 +46,13 @@ std::string drawn_text() {
   return text;
 }
 
-void place_board(int16_t ox, int16_t oy, const std::vector<std::string>& rows) {
+void place_board(int ox, int oy, const std::vector<std::string>& rows) {
   for (Cell& cell : board.cells) cell = Cell::Empty;
   game.grindles_left = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
-      const int16_t x = static_cast<int16_t>(ox + c);
-      const int16_t y = static_cast<int16_t>(oy + r);
+      const int x = ox + static_cast<int>(c);
+      const int y = oy + static_cast<int>(r);
       ASSERT_TRUE(on_board(x, y)) << "square " << x << "," << y;
       switch (rows[r][c]) {
         case 'G':
@@ -73,11 +73,11 @@ void place_board(int16_t ox, int16_t oy, const std::vector<std::string>& rows) {
   }
 }
 
-std::vector<std::string> board_window(int16_t ox, int16_t oy, int16_t width, int16_t height) {
+std::vector<std::string> board_window(int ox, int oy, int width, int height) {
   std::vector<std::string> rows;
-  for (int16_t y = oy; y < oy + height; ++y) {
+  for (int y = oy; y < oy + height; ++y) {
     std::string row;
-    for (int16_t x = ox; x < ox + width; ++x) {
+    for (int x = ox; x < ox + width; ++x) {
       const Cell cell = cell_at(x, y);
       if (x == game.player_x && y == game.player_y && cell == Cell::Empty) {
         row += '@';
@@ -93,10 +93,10 @@ std::vector<std::string> board_window(int16_t ox, int16_t oy, int16_t width, int
   return rows;
 }
 
-int pieces_outside(int16_t ox, int16_t oy, int16_t width, int16_t height) {
+int pieces_outside(int ox, int oy, int width, int height) {
   int count = 0;
-  for (int16_t x = 0; x < board_columns; ++x) {
-    for (int16_t y = 0; y < board_rows; ++y) {
+  for (int x = 0; x < board_columns; ++x) {
+    for (int y = 0; y < board_rows; ++y) {
       const bool inside = x >= ox && x < ox + width && y >= oy && y < oy + height;
       if (!inside && cell_at(x, y) != Cell::Empty) ++count;
     }
@@ -134,8 +134,8 @@ int crash_clicks_during(const std::function<void()>& action) {
   return 1 + static_cast<int>(std::lround(waited_ms / click_ms));
 }
 
-uint8_t aid_button_face(int16_t index) { return kit_pixel(506 + 3, 230 + 25 * index + 3); }
+uint8_t aid_button_face(int index) { return kit_pixel(506 + 3, 230 + 25 * index + 3); }
 
-uint8_t command_button_face(int16_t index) {
+uint8_t command_button_face(int index) {
   return kit_pixel(506 + 60 * (index % 2) + 3, 130 + 25 * (index / 2) + 3);
 }

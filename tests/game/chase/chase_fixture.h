@@ -24,11 +24,11 @@ std::string drawn_text();
 // '#' heap, 'G' Grindle, '@' the player (an empty square with the player on it). Clears the
 // rest of the board, puts the player on both its squares, and counts the Grindles placed into
 // grindles_left.
-void place_board(int16_t ox, int16_t oy, const std::vector<std::string>& rows);
+void place_board(int ox, int oy, const std::vector<std::string>& rows);
 // The same window read back, with the player drawn as '@'.
-std::vector<std::string> board_window(int16_t ox, int16_t oy, int16_t width, int16_t height);
+std::vector<std::string> board_window(int ox, int oy, int width, int height);
 // Heaps and Grindles outside that window.
-int pieces_outside(int16_t ox, int16_t oy, int16_t width, int16_t height);
+int pieces_outside(int ox, int oy, int width, int height);
 
 // Points CDTMP at a fresh directory, so that each test has its own hall-of-fame file.
 std::string use_fresh_hof_dir();
@@ -41,5 +41,5 @@ void start_program();
 int crash_clicks_during(const std::function<void()>& action);
 
 // The pixel at a button's face, clear of its bevel and its label: 5 while drawn down, 7 up.
-uint8_t aid_button_face(int16_t index);
-uint8_t command_button_face(int16_t index);
+uint8_t aid_button_face(int index);
+uint8_t command_button_face(int index);

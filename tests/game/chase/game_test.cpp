@@ -39,9 +39,9 @@ void prepare() {
   headless_reset();
 }
 
-int16_t count_grindles() {
-  int16_t n = 0;
-  for (Cell cell : board.cells) n = static_cast<int16_t>(n + (cell == Cell::Grindle));
+int count_grindles() {
+  int n = 0;
+  for (Cell cell : board.cells) n = n + (cell == Cell::Grindle);
   return n;
 }
 
@@ -306,8 +306,8 @@ TEST(WholeGame, AHeldClickWalksThePlayer) {
   headless_mouse_button(0, true);
   headless_call(turn_ms, [&] {
     arrived = snapshot();
-    for (int16_t x = 0; x < board_columns; ++x) {
-      for (int16_t y = 0; y < board_rows; ++y) {
+    for (int x = 0; x < board_columns; ++x) {
+      for (int y = 0; y < board_rows; ++y) {
         if (cell_at(x, y) == Cell::Grindle) grindle = {x, y};
       }
     }

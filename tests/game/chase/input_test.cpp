@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int16_t shift = 2;  // left Shift
+constexpr int shift = 2;  // left Shift
 constexpr uint32_t later_ms = 1000;
 
 // The far Grindle keeps the level going; nothing is near the player at (10, 10).
@@ -63,8 +63,8 @@ std::string param_name(const ::testing::TestParamInfo<T>& param_info) {
 struct StepKeyCase {
   const char* name;
   uint16_t code;
-  int16_t shift_flags;
-  int16_t dx, dy;
+  int shift_flags;
+  int dx, dy;
 };
 NAMED_CASE(StepKeyCase);
 
@@ -94,13 +94,13 @@ TEST_P(StepKey, TakesTheTurn) {
   end_script();
   record_draws();
   EXPECT_EQ(read_command(), 0);
-  const int16_t x = static_cast<int16_t>(10 + c.dx);
-  const int16_t y = static_cast<int16_t>(10 + c.dy);
+  const int x = 10 + c.dx;
+  const int y = 10 + c.dy;
   EXPECT_EQ(game.player_x, x);
   EXPECT_EQ(game.player_y, y);
   EXPECT_EQ(game.prev_x, x);
   EXPECT_EQ(game.prev_y, y);
-  EXPECT_EQ(game.last_key, static_cast<int16_t>(c.code));
+  EXPECT_EQ(game.last_key, static_cast<int>(c.code));
   EXPECT_EQ(game.mode, c.shift_flags ? Mode::Repeat : Mode::Normal);
   if (c.dx == 0 && c.dy == 0) {
     EXPECT_EQ(drawn_text(), "");
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(KeyInput, StepKey, ::testing::ValuesIn(step_keys),
 struct NoTurnKeyCase {
   const char* name;
   uint16_t code;
-  int16_t quiet_after;
+  int quiet_after;
 };
 NAMED_CASE(NoTurnKeyCase);
 
@@ -161,7 +161,7 @@ TEST(KeyInput, QuietTwiceIsSoundOnWithTheButtonUp) {
 struct CardKeyCase {
   const char* name;
   uint16_t code;
-  int16_t button;
+  int button;
 };
 NAMED_CASE(CardKeyCase);
 
@@ -196,9 +196,9 @@ struct AidKeyCase {
   const char* name;
   uint16_t code;
   Mode mode_after;
-  int16_t button;
+  int button;
   uint8_t face_after;
-  int16_t sonic_after;
+  int sonic_after;
 };
 NAMED_CASE(AidKeyCase);
 
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(KeyInput, AidKey, ::testing::ValuesIn(aid_keys), param_
 struct LeavingKeyCase {
   const char* name;
   uint16_t code;
-  int16_t shift_flags;
+  int shift_flags;
   Mode mode_after;
   uint8_t exit_face;
 };
@@ -380,14 +380,14 @@ TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
   game.player_y = game.prev_y = 12;
   game.mode = Mode::Normal;
   game.first_teleport = 0;
-  int16_t tx = 0, ty = 0;
+  int tx = 0, ty = 0;
   headless_call(10, [&] {
     // Where the Teleport lands: the game's own generator, run ahead and then set back.
     game.seed = 31337;
-    tx = static_cast<int16_t>(random_below(26));
-    ty = static_cast<int16_t>(random_below(25));
+    tx = static_cast<int>(random_below(26));
+    ty = static_cast<int>(random_below(25));
     game.seed = 31337;
-    cell_at(static_cast<int16_t>(tx == 0 ? 1 : tx - 1), ty) = Cell::Grindle;
+    cell_at(tx == 0 ? 1 : tx - 1, ty) = Cell::Grindle;
     game.grindles_left = 1;
   });
   headless_key(0, 'T', shift);
@@ -445,22 +445,22 @@ TEST(Quit, AWindowCloseEndsTheWaitAsEsc) {
 
 // --- the mouse -----------------------------------------------------------------------------
 
-int16_t square_centre_x(int x) { return static_cast<int16_t>(14 + 18 * x + 9); }
-int16_t square_centre_y(int y) { return static_cast<int16_t>(14 + 18 * y + 9); }
+int square_centre_x(int x) { return 14 + 18 * x + 9; }
+int square_centre_y(int y) { return 14 + 18 * y + 9; }
 
 struct ClickCase {
   const char* name;
-  int16_t x, y;  // the pixel clicked
-  int16_t result;
+  int x, y;  // the pixel clicked
+  int result;
   Mode mode_after;
-  int16_t dx, dy;       // the player's step; 99 for somewhere else (a Teleport)
-  int16_t sonic_after;  // from 1
-  int16_t quiet_after;
+  int dx, dy;       // the player's step; 99 for somewhere else (a Teleport)
+  int sonic_after;  // from 1
+  int quiet_after;
   bool waits;  // no turn: the key that follows takes it
 };
 NAMED_CASE(ClickCase);
 
-constexpr int16_t elsewhere = 99;
+constexpr int elsewhere = 99;
 
 const ClickCase clicks[] = {
     {"pad top left", 526, 367, 0, Mode::Normal, -1, -1, 1, 0, false},
@@ -524,8 +524,8 @@ INSTANTIATE_TEST_SUITE_P(MouseInput, Click, ::testing::ValuesIn(clicks), param_n
 struct BoardClickCase {
   const char* name;
   std::vector<std::string> board;  // top-left on (8, 8)
-  int16_t col, row;
-  int16_t x_after, y_after;  // the key '2' takes the turn when the click does not
+  int col, row;
+  int x_after, y_after;  // the key '2' takes the turn when the click does not
 };
 NAMED_CASE(BoardClickCase);
 

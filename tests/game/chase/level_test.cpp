@@ -40,10 +40,10 @@ TEST(StartLevel, TheFirstLevelOfAGame) {
   EXPECT_EQ(game.prev_x, game.player_x);
   EXPECT_EQ(game.prev_y, game.player_y);
   // The status numbers: Level 1 at the left, Sonic " 1" in the middle, Score 0 at the right.
-  auto yellow_in = [](int16_t x1, int16_t x2) {
+  auto yellow_in = [](int x1, int x2) {
     int n = 0;
-    for (int16_t x = x1; x <= x2; ++x) {
-      for (int16_t y = 40; y <= 56; ++y) n += kit_pixel(x, y) == 14;
+    for (int x = x1; x <= x2; ++x) {
+      for (int y = 40; y <= 56; ++y) n += kit_pixel(x, y) == 14;
     }
     return n;
   };
@@ -116,10 +116,10 @@ TEST(StartLevel, FullBoardsFromLevel129On) {
 TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
   struct Case {
     Mode mode;
-    int16_t sonic_count, first_teleport;
+    int sonic_count, first_teleport;
     Mode mode_after;
-    int16_t sonic_after;
-    int16_t button;  // the aid button drawn up, or -1
+    int sonic_after;
+    int button;  // the aid button drawn up, or -1
   };
   const Case cases[] = {
       {Mode::Normal, 1, 1, Mode::Normal, 2, -1},     {Mode::Normal, 1, 0, Mode::Normal, 1, -1},
@@ -130,7 +130,7 @@ TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "mode " << static_cast<int>(c.mode) << " sonic " << c.sonic_count);
-    for (int16_t i = 0; i < 3; ++i) group_draw_button(aid_group, i, Press::Down);
+    for (int i = 0; i < 3; ++i) group_draw_button(aid_group, i, Press::Down);
     aid_group.latched = c.sonic_count == 0 ? 4 : 0;
     game.mode = c.mode;
     game.sonic_count = c.sonic_count;
@@ -138,7 +138,7 @@ TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
     end_level();
     EXPECT_EQ(game.mode, c.mode_after);
     EXPECT_EQ(game.sonic_count, c.sonic_after);
-    for (int16_t i = 0; i < 2; ++i) EXPECT_EQ(aid_button_face(i), i == c.button ? 7 : 5);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(aid_button_face(i), i == c.button ? 7 : 5);
     // No Screwdriver left: the latch lets go and the button comes up.
     EXPECT_EQ(aid_group.latched & 4, 0);
     EXPECT_EQ(aid_button_face(2), c.sonic_count == 0 ? 7 : 5);
@@ -146,8 +146,8 @@ TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
 }
 
 bool status_bar_black() {
-  for (int16_t x = 509; x <= 622; ++x) {
-    for (int16_t y = 36; y <= 58; ++y) {
+  for (int x = 509; x <= 622; ++x) {
+    for (int y = 36; y <= 58; ++y) {
       if (kit_pixel(x, y) != 0) return false;
     }
   }

@@ -79,15 +79,14 @@ int safest_step() {
     if (target == Cell::Grindle) continue;
     if (target == Cell::Heap) {
       const int bx = x + dx[k], by = y + dy[k];
-      if ((dx[k] == 0 && dy[k] == 0) || !on_board(bx, by) ||
-          cell_at(static_cast<int16_t>(bx), static_cast<int16_t>(by)) != Cell::Empty) {
+      if ((dx[k] == 0 && dy[k] == 0) || !on_board(bx, by) || cell_at(bx, by) != Cell::Empty) {
         continue;
       }
     }
     int nearest = 1000, close = 0;
     for (int gx = 0; gx < board_columns; ++gx) {
       for (int gy = 0; gy < board_rows; ++gy) {
-        if (cell_at(static_cast<int16_t>(gx), static_cast<int16_t>(gy)) != Cell::Grindle) continue;
+        if (cell_at(gx, gy) != Cell::Grindle) continue;
         const int d = std::max(std::abs(gx - x), std::abs(gy - y));
         nearest = std::min(nearest, d);
         if (d <= 2) ++close;
@@ -97,8 +96,7 @@ int safest_step() {
     int heaps = 0;               // a heap beside the player is a wall the Grindles break on
     for (int hx = x - 1; hx <= x + 1; ++hx) {
       for (int hy = y - 1; hy <= y + 1; ++hy) {
-        if (on_board(hx, hy) &&
-            cell_at(static_cast<int16_t>(hx), static_cast<int16_t>(hy)) == Cell::Heap) {
+        if (on_board(hx, hy) && cell_at(hx, hy) == Cell::Heap) {
           ++heaps;
         }
       }
@@ -116,10 +114,10 @@ int safest_step() {
 void schedule_next();
 
 void click_button(const ButtonGroup& g, int index) {
-  const int16_t col = static_cast<int16_t>(index % g.columns);
-  const int16_t row = static_cast<int16_t>(index / g.columns);
-  const int16_t x = static_cast<int16_t>(g.bounds.x1 + col * g.cell_width + g.cell_width / 2);
-  const int16_t y = static_cast<int16_t>(g.bounds.y1 + row * g.cell_height + g.cell_height / 2);
+  const int col = index % g.columns;
+  const int row = index / g.columns;
+  const int x = g.bounds.x1 + col * g.cell_width + g.cell_width / 2;
+  const int y = g.bounds.y1 + row * g.cell_height + g.cell_height / 2;
   headless_click(5, x, y);
 }
 
@@ -166,10 +164,9 @@ void bot_step() {
   } else if (roll < 60) {
     headless_key(5, 13);  // finishes a name being typed; nothing in play
   } else if (roll < 80) {
-    const int16_t x = static_cast<int16_t>(chance(board_columns));
-    const int16_t y = static_cast<int16_t>(chance(board_rows));
-    headless_click(5, static_cast<int16_t>(board_frame.x1 + 18 * x + 9),
-                   static_cast<int16_t>(board_frame.y1 + 18 * y + 9));
+    const int x = chance(board_columns);
+    const int y = chance(board_rows);
+    headless_click(5, board_frame.x1 + 18 * x + 9, board_frame.y1 + 18 * y + 9);
   } else if (roll < 95) {
     click_button(pad_group, chance(9));
   } else if (roll < 110) {
@@ -189,7 +186,7 @@ void bot_step() {
       uint16_t code = static_cast<uint16_t>('1' + step);
       if (step != 4 && chance(2) == 0) code = arrows[step];
       if (step == 4 && chance(2) == 0) code = ' ';
-      const int16_t shift = chance(12) == 0 ? static_cast<int16_t>(1 + chance(2)) : 0;
+      const int shift = chance(12) == 0 ? 1 + chance(2) : 0;
       headless_key(5, code, shift);
       if (shift != 0) headless_shift(40, 0);
     }

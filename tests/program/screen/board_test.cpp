@@ -128,7 +128,7 @@ TEST_F(BoardDrawing, EveryCodeDrawsItsPictureOrGlyph) {
     play_screen(icons);
     for (int code = 0; code <= 8; ++code) {
       SCOPED_TRACE(code);
-      const int16_t x = static_cast<int16_t>(2 + 2 * code), y = 3;
+      const int x = 2 + 2 * code, y = 3;
       draw_cell(x, y, Picture::Grindle, 0);  // something for the code to cover
       ScreenModel m;
       model_from_screen(m);
@@ -161,7 +161,7 @@ TEST_F(BoardDrawing, StatusNumbersSitOnTheBlackBar) {
   m.text(6, 516, 40, "7", 14, 0);
   m.text(6, 575, 40, "12345", 14, 0);  // ends at x = 615
   m.text(6, 548, 40, " 3", 14, 0);
-  for (int16_t field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
+  for (int field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
   EXPECT_TRUE(screen_matches(m));
 
   // Ten Screwdrivers, then nine: the leading space wipes the old tens digit.

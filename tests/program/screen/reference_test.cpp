@@ -78,7 +78,7 @@ class Reference : public ScreenTest {
     game.score = 4560;
     game.sonic_count = 2;
     redraw_board();
-    for (int16_t field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
+    for (int field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
     draw_cell(4, 2, Picture::GrindleLeft, 0);
     draw_cell(19, 4, Picture::GrindleRight, 0);
     draw_cell(9, 17, Picture::GrindleUp, 0);

@@ -31,9 +31,8 @@ TEST(RandomGenerator, SeedingFromAValueOrTheClock) {
 
 TEST(RandomGenerator, EmptySquareSkipsEveryOccupiedOne) {
   // Every square taken but three: each search lands on one of them.
-  for (int16_t x = 0; x < board_columns; ++x)
-    for (int16_t y = 0; y < board_rows; ++y)
-      cell_at(x, y) = (x + y) % 2 ? Cell::Grindle : Cell::Heap;
+  for (int x = 0; x < board_columns; ++x)
+    for (int y = 0; y < board_rows; ++y) cell_at(x, y) = (x + y) % 2 ? Cell::Grindle : Cell::Heap;
   cell_at(0, 0) = Cell::Empty;
   cell_at(25, 24) = Cell::Empty;
   cell_at(13, 7) = Cell::Empty;
@@ -62,9 +61,9 @@ TEST(RandomGenerator, EmptySquareDrawsColumnThenRow) {
 
 TEST(GrindleAdjacent, OnlyGrindlesAroundThePlayerCount) {
   struct Case {
-    int16_t px, py, gx, gy;
+    int px, py, gx, gy;
     Cell code;
-    int16_t adjacent;
+    int adjacent;
   } cases[] = {
       {5, 5, 4, 4, Cell::Grindle, 1},
       {5, 5, 6, 6, Cell::Grindle, 1},

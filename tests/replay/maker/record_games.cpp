@@ -204,7 +204,7 @@ uint16_t key_of(TurnCommand command) {
 
 // --- playing a scenario ---------------------------------------------------------------------
 
-void click_at(int x, int y) { headless_click(5, static_cast<int16_t>(x), static_cast<int16_t>(y)); }
+void click_at(int x, int y) { headless_click(5, x, y); }
 
 void click_button(const ButtonGroup& group, int index) {
   click_at(group.bounds.x1 + (index % group.columns) * group.cell_width + group.cell_width / 2,
@@ -250,7 +250,7 @@ void safe_step(char how) {
 void held_walk(uint32_t hold_ms) {
   const int tx = game.player_x < board_columns / 2 ? board_columns - 1 : 0;
   const int ty = game.player_y < board_rows / 2 ? board_rows - 1 : 0;
-  headless_mouse_move(5, static_cast<int16_t>(square_x(tx)), static_cast<int16_t>(square_y(ty)));
+  headless_mouse_move(5, square_x(tx), square_y(ty));
   headless_mouse_button(5, true);
   headless_mouse_button(hold_ms, false);
 }
