@@ -7,7 +7,7 @@ set(skrandel_windows_left_out
   # system/; the whole hall of fame runs in game/, program/ and windows/.
   halloffame/hof_file_test.cpp
   halloffame/hof_merge_test.cpp
-  halloffame/hof_screen_test.cpp
+  screens/hof_screen_test.cpp
   halloffame/hof_sharing_test.cpp
   game/record_test.cpp
   # (and the replays folder's cases, which fork copies of the game the same way)

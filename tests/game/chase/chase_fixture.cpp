@@ -46,64 +46,6 @@ std::string drawn_text() {
   return text;
 }
 
-void place_board(int ox, int oy, const std::vector<std::string>& rows) {
-  for (Cell& cell : board.cells) cell = Cell::Empty;
-  game.grindles_left = 0;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      const int x = ox + static_cast<int>(c);
-      const int y = oy + static_cast<int>(r);
-      ASSERT_TRUE(on_board(x, y)) << "square " << x << "," << y;
-      switch (rows[r][c]) {
-        case 'G':
-          cell_at(x, y) = Cell::Grindle;
-          ++game.grindles_left;
-          break;
-        case '#':
-          cell_at(x, y) = Cell::Heap;
-          break;
-        case '@':
-          game.player_x = game.prev_x = x;
-          game.player_y = game.prev_y = y;
-          break;
-        default:
-          break;
-      }
-    }
-  }
-}
-
-std::vector<std::string> board_window(int ox, int oy, int width, int height) {
-  std::vector<std::string> rows;
-  for (int y = oy; y < oy + height; ++y) {
-    std::string row;
-    for (int x = ox; x < ox + width; ++x) {
-      const Cell cell = cell_at(x, y);
-      if (x == game.player_x && y == game.player_y && cell == Cell::Empty) {
-        row += '@';
-      } else {
-        row += cell == Cell::Empty     ? '.'
-               : cell == Cell::Heap    ? '#'
-               : cell == Cell::Grindle ? 'G'
-                                       : '?';
-      }
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-int pieces_outside(int ox, int oy, int width, int height) {
-  int count = 0;
-  for (int x = 0; x < board_columns; ++x) {
-    for (int y = 0; y < board_rows; ++y) {
-      const bool inside = x >= ox && x < ox + width && y >= oy && y < oy + height;
-      if (!inside && cell_at(x, y) != Cell::Empty) ++count;
-    }
-  }
-  return count;
-}
-
 std::string use_fresh_hof_dir() {
   static std::string dir;
   if (!dir.empty()) return dir;

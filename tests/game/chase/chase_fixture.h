@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/state.h"
+#include "support/board_text.h"
 
 struct DrawnSquare {
   int x, y;
@@ -19,16 +20,6 @@ const std::vector<DrawnSquare>& drawn_squares();
 // As "10,8 E  10,9 D": E H G P Z for Empty, Heap, Grindle, Player, PlayerHit, and U D L R for a
 // Grindle that just stepped up, down, left or right.
 std::string drawn_text();
-
-// A window of the board as text, the top-left character on square (ox, oy): '.' empty,
-// '#' heap, 'G' Grindle, '@' the player (an empty square with the player on it). Clears the
-// rest of the board, puts the player on both its squares, and counts the Grindles placed into
-// grindles_left.
-void place_board(int ox, int oy, const std::vector<std::string>& rows);
-// The same window read back, with the player drawn as '@'.
-std::vector<std::string> board_window(int ox, int oy, int width, int height);
-// Heaps and Grindles outside that window.
-int pieces_outside(int ox, int oy, int width, int height);
 
 // Points CDTMP at a fresh directory, so that each test has its own hall-of-fame file.
 std::string use_fresh_hof_dir();

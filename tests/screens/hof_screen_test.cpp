@@ -12,8 +12,8 @@
 
 #include "game/main_loop.h"
 #include "halloffame/hof_file.h"
+#include "halloffame/hof_test_util.h"
 #include "halloffame/ranking.h"
-#include "hof_test_util.h"
 #include "hosts/headless/host_headless.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"

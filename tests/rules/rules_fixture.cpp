@@ -1,0 +1,54 @@
+#include "rules_fixture.h"
+
+#include "rules/report.h"
+
+namespace {
+
+std::vector<DrawnSquare> recorded;
+bool recording = false;
+
+// Keeps the squares; the rules' other reports show nothing here.
+class SquareRecorder final : public Report {
+ public:
+  void square(int x, int y, Picture picture) override {
+    if (recording) recorded.push_back({x, y, picture});
+  }
+  void status(StatusField) override {}
+  void points_scored() override {}
+  void aid_released(Aid) override {}
+  void sonic_latched(bool) override {}
+  void blast_shown() override {}
+  void level_clearing() override {}
+  void level_ready() override {}
+  bool player_caught(bool) override { return false; }
+};
+
+SquareRecorder square_recorder;
+
+}  // namespace
+
+void record_draws() {
+  recorded.clear();
+  recording = true;
+}
+
+const std::vector<DrawnSquare>& drawn_squares() { return recorded; }
+
+std::string drawn_text() {
+  static const char letters[] = "EHGPZUDLR";
+  std::string text;
+  for (const DrawnSquare& d : recorded) {
+    if (!text.empty()) text += "  ";
+    text += std::to_string(d.x) + "," + std::to_string(d.y) + " ";
+    const int code = static_cast<int>(d.code);
+    text += (code >= 0 && code <= 8) ? letters[code] : '?';
+  }
+  return text;
+}
+
+void start_rules() {
+  game = GameState{};
+  board = Board{};
+  recording = false;
+  set_report(&square_recorder);
+}
