@@ -28,7 +28,7 @@ struct HofFileState {
   RecordFile file;
   std::string path;
   // What the file held when this copy last read or wrote it: the merge tells this copy's own
-  // changes from other copies' by it. Without a read, the whole record counts as this copy's.
+  // changes from other copies' by it. Without a read, the whole table counts as this copy's.
   HallOfFame base{};
   bool have_base = false;
   // The open failed for a reason that passes (a lock held, a stalled or full disk): the next
@@ -167,15 +167,15 @@ bool open_again() {
   return opened;
 }
 
-// Reads one section into record; 0, or the bell code of hof_read.
-int read_section(int section, HallOfFame& record) {
+// Reads one section into table; 0, or the bell code of hof_read.
+int read_section(int section, HallOfFame& table) {
   std::vector<uint8_t> bytes;
   const RecordResult result =
       record_read_all(state.file, static_cast<size_t>(hof_file_bytes), bytes);
   const size_t at = static_cast<size_t>(section) * hof_section_bytes;
   if (!result.ok() || bytes.size() < at + name_bytes) return 3;
   if (bytes.size() < at + hof_section_bytes) return 4;
-  hof_decode_section(bytes.data() + at, record);
+  hof_decode_section(bytes.data() + at, table);
   return 0;
 }
 
@@ -210,7 +210,7 @@ void remember_unsure_save(const HallOfFame* on_disk, const HallOfFame& merged,
   state.have_base = true;
 }
 
-// The section's whole record goes into the file in one write followed by fsync, under the
+// The section's whole table goes into the file in one write followed by fsync, under the
 // lock: a reader under the lock sees the old section or the new one, never a mix. A new file
 // renamed over the old one would be atomic too, but a copy that holds the old file would then
 // lock and write a file no one reads any more, and section 1 would have to be copied.
@@ -221,7 +221,7 @@ int write_section(int section) {
     report(state.path, locked.reason + "; the record was not saved");
     return 3;
   } else if (!record_still_at(state.file, state.path)) {
-    // Replaced or removed while the game ran: the record goes where the name now leads.
+    // Replaced or removed while the game ran: the table goes where the name now leads.
     record_close(state.file);
     if (!open_again()) return 1;
   }
@@ -259,30 +259,30 @@ int write_section(int section) {
 
 }  // namespace
 
-void hof_encode_section(const HallOfFame& record, uint8_t out[hof_section_bytes]) {
-  std::memcpy(out, record.last_name, name_bytes);
-  put32(out + 31, static_cast<uint32_t>(record.created));
-  put32(out + 35, static_cast<uint32_t>(record.games_played));
-  put32(out + 39, std::bit_cast<uint32_t>(record.average_score));
+void hof_encode_section(const HallOfFame& table, uint8_t out[hof_section_bytes]) {
+  std::memcpy(out, table.last_name, name_bytes);
+  put32(out + 31, static_cast<uint32_t>(table.created));
+  put32(out + 35, static_cast<uint32_t>(table.games_played));
+  put32(out + 39, std::bit_cast<uint32_t>(table.average_score));
   for (int i = 0; i < 10; ++i) {
     uint8_t* e = out + 43 + entry_bytes * i;
-    put32(e, static_cast<uint32_t>(record.entries[i].score));
-    put16(e + 4, static_cast<uint16_t>(record.entries[i].level));
-    std::memcpy(e + 6, record.entries[i].name, sizeof record.entries[i].name);
+    put32(e, static_cast<uint32_t>(table.entries[i].score));
+    put16(e + 4, static_cast<uint16_t>(table.entries[i].level));
+    std::memcpy(e + 6, table.entries[i].name, sizeof table.entries[i].name);
   }
 }
 
 // A name without a terminator inside its field keeps what fits before the field's last byte,
 // so nothing later reads past the field.
-void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& record) {
-  std::memcpy(record.last_name, in, name_bytes);
-  record.last_name[name_bytes - 1] = '\0';
-  record.created = static_cast<int32_t>(get32(in + 31));
-  record.games_played = static_cast<int32_t>(get32(in + 35));
-  record.average_score = std::bit_cast<float>(get32(in + 39));
+void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& table) {
+  std::memcpy(table.last_name, in, name_bytes);
+  table.last_name[name_bytes - 1] = '\0';
+  table.created = static_cast<int32_t>(get32(in + 31));
+  table.games_played = static_cast<int32_t>(get32(in + 35));
+  table.average_score = std::bit_cast<float>(get32(in + 39));
   for (int i = 0; i < 10; ++i) {
     const uint8_t* e = in + 43 + entry_bytes * i;
-    HofEntry& entry = record.entries[i];
+    HofEntry& entry = table.entries[i];
     entry.score = static_cast<int32_t>(get32(e));
     entry.level = static_cast<int16_t>(get16(e + 4));
     std::memcpy(entry.name, e + 6, sizeof entry.name);

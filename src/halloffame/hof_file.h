@@ -1,4 +1,4 @@
-// The hall-of-fame record and its 846-byte file of two 423-byte sections.
+// The hall-of-fame table and its 846-byte file of two 423-byte sections.
 #pragma once
 #include <cstdint>
 
@@ -30,5 +30,5 @@ void hof_write(int section);
 void hof_close();
 
 // The packed little-endian form of one section (also used by the fuzz target).
-void hof_encode_section(const HallOfFame& record, uint8_t out[hof_section_bytes]);
-void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& record);
+void hof_encode_section(const HallOfFame& table, uint8_t out[hof_section_bytes]);
+void hof_decode_section(const uint8_t in[hof_section_bytes], HallOfFame& table);

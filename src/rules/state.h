@@ -1,4 +1,4 @@
-// The game's data: the board, the one GameState record and the random generator.
+// The game's data: the board, the one GameState and the random generator.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -5,5 +5,5 @@
 
 // wake, when given, is called from another thread once a request arrived, so that a host's
 // wait without a deadline ends (it must be safe to call from any thread).
-void quit_signals_install(void (*wake)() = nullptr);
+void quit_signal_install(void (*wake)() = nullptr);
 bool quit_signal_arrived();

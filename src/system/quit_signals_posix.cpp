@@ -39,7 +39,7 @@ void start_watch(void (*wake)()) {
 
 }  // namespace
 
-void quit_signals_install(void (*wake)()) {
+void quit_signal_install(void (*wake)()) {
   start_watch(wake);
   struct sigaction action {};
   action.sa_handler = on_signal;

@@ -67,7 +67,7 @@ DWORD WINAPI watch_session(LPVOID) {
 }  // namespace
 
 // A session's end already wakes the game thread through its windows.
-void quit_signals_install(void (*)()) {
+void quit_signal_install(void (*)()) {
   if (game_thread) return;
   game_thread_id = GetCurrentThreadId();
   game_thread = OpenThread(SYNCHRONIZE, FALSE, game_thread_id);

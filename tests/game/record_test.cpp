@@ -180,7 +180,7 @@ TEST(Recording, ABellIntoAClosedPipeIsNoDeath) {
     if (pipe(ends) != 0) _exit(90);
     close(ends[0]);
     dup2(ends[1], STDOUT_FILENO);
-    quit_signals_install();
+    quit_signal_install();
     hof_write(0);  // no file: one bell
     _exit(0);
   }

@@ -40,7 +40,7 @@ TEST(Steps, RefusedOffTheBoardAtEveryEdgeAndCorner) {
       place_board(0, 0, {});
       game.player_x = game.prev_x = e.x;
       game.player_y = game.prev_y = e.y;
-      record_draws();
+      note_draws();
       const bool refused = std::string(e.refused).find(d.name) != std::string::npos;
       const int result = d.handler();
       SCOPED_TRACE(testing::Message() << "at " << e.x << "," << e.y << " step " << d.name);
@@ -120,7 +120,7 @@ TEST(Steps, Heaps) {
     SCOPED_TRACE(c.name);
     place_board(0, 0, c.before);
     game.mode = c.mode;
-    record_draws();
+    note_draws();
     EXPECT_EQ(c.handler(), c.result);
     const int width = static_cast<int>(c.before[0].size());
     const int height = static_cast<int>(c.before.size());

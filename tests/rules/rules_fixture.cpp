@@ -27,7 +27,7 @@ SquareRecorder square_recorder;
 
 }  // namespace
 
-void record_draws() {
+void note_draws() {
   recorded.clear();
   recording = true;
 }

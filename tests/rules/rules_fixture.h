@@ -13,7 +13,7 @@ struct DrawnSquare {
 };
 
 // Every square the rules reported since the last call, in order.
-void record_draws();
+void note_draws();
 const std::vector<DrawnSquare>& drawn_squares();
 // As "10,8 E  10,9 D": E H G P Z for Empty, Heap, Grindle, Player, PlayerHit, and U D L R for a
 // Grindle that just stepped up, down, left or right.

@@ -142,7 +142,7 @@ void host_set_window_options(const HostWindowOptions&) {}
 
 bool host_open_display() {
   note_call("open_display");
-  if (h.display_available) quit_signals_install();
+  if (h.display_available) quit_signal_install();
   return h.display_available;
 }
 

@@ -17,7 +17,7 @@ void wake_for_quit() {
 
 }  // namespace
 
-void prepare_events() { quit_signals_install(wake_for_quit); }
+void prepare_events() { quit_signal_install(wake_for_quit); }
 
 void start_controller_events() {
   // Controllers plugged in already arrive as added devices with the first events.

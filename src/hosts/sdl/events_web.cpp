@@ -11,7 +11,7 @@ namespace sdl_host {
 // A page has no signals to wait for.
 void prepare_events() {
   web_host_setup();
-  quit_signals_install();
+  quit_signal_install();
 }
 
 // A page plays without controllers: once asked for its gamepads, the browser keeps polling

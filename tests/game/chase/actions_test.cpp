@@ -18,7 +18,7 @@ TEST(Sonic, DestroysTheGrindlesAroundForTwentyEach) {
   game.sonic_count = 2;
   game.score = 5;
   game.mode = Mode::Normal;
-  record_draws();
+  note_draws();
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(cmd_sonic(), 1);
   EXPECT_GE(headless_now_ms() - start_ms, 50u);
@@ -38,7 +38,7 @@ TEST(Sonic, NoGrindleAroundStillCostsAScrewdriverAndFlashes) {
   start_program();
   place_board(0, 0, {"@.", ".#", "..", "..G"});
   game.sonic_count = 1;
-  record_draws();
+  note_draws();
   const uint64_t start_ms = headless_now_ms();
   const int clicks = crash_clicks_during([] { EXPECT_EQ(cmd_sonic(), 1); });
   EXPECT_EQ(clicks, 0) << "nothing destroyed, no click";
@@ -56,7 +56,7 @@ TEST(Sonic, NoneLeftDoesNothing) {
   start_program();
   place_board(9, 9, {"G..", ".@.", "..."});
   game.sonic_count = 0;
-  record_draws();
+  note_draws();
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(cmd_sonic(), 0);
   EXPECT_EQ(headless_now_ms(), start_ms);
@@ -85,7 +85,7 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   game.first_teleport = 1;
   game.mode = Mode::Normal;
   group_draw_button(aid_group, 3, Press::Down);
-  record_draws();
+  note_draws();
 
   EXPECT_EQ(cmd_teleport(), 1);
   EXPECT_EQ(game.player_x, tx);
@@ -138,7 +138,7 @@ TEST(Teleport, TheSecondOfALevelLandsNextToAGrindleAndIsCaught) {
   cell_at(gx, ty) = Cell::Grindle;
   game.grindles_left = 1;
   game.first_teleport = 0;
-  record_draws();
+  note_draws();
   EXPECT_EQ(cmd_teleport(), 1);
   EXPECT_EQ(game.player_x, tx);
   EXPECT_EQ(game.player_y, ty);

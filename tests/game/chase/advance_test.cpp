@@ -178,7 +178,7 @@ TEST_P(AdvanceTable, OneCall) {
   place_board(c.ox, c.oy, c.before);
   game.mode = c.mode;
   game.score = 0;
-  record_draws();
+  note_draws();
   int result = -1;
   const int clicks = crash_clicks_during([&] { result = advance_grindles(); });
   const int width = static_cast<int>(c.before[0].size());
@@ -214,7 +214,7 @@ TEST(Caught, NextTurnAfterTheApproach) {
   headless_call(200, [&] { tune_notes_while_waiting = sound_notes_left(); });
   headless_key(100, ' ');
   headless_call(10000, [] {});  // keeps the script from running out
-  record_draws();
+  note_draws();
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(advance_grindles(), 1);
   EXPECT_EQ(game.mode, Mode::GameOver);

@@ -27,7 +27,7 @@ constexpr double click_ms = 60000.0 / 255.0 / 16.0;
 
 }  // namespace
 
-void record_draws() {
+void note_draws() {
   recorded.clear();
   draw_cell_observer = note_draw;
 }

@@ -15,7 +15,7 @@ struct DrawnSquare {
 };
 
 // Every board square drawn since the last call, in order (absolute pictures are left out).
-void record_draws();
+void note_draws();
 const std::vector<DrawnSquare>& drawn_squares();
 // As "10,8 E  10,9 D": E H G P Z for Empty, Heap, Grindle, Player, PlayerHit, and U D L R for a
 // Grindle that just stepped up, down, left or right.

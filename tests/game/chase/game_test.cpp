@@ -96,7 +96,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
     cell_at(0, 24) = Cell::Grindle;
     ++game.grindles_left;
     games_before = hof.games_played;
-    record_draws();
+    note_draws();
   });
   headless_key(turn_ms, 'q');
   headless_key(turn_ms, ' ');

@@ -92,7 +92,7 @@ TEST_P(StepKey, TakesTheTurn) {
   board_with_player_in_the_middle();
   headless_key(10, c.code, c.shift_flags);
   end_script();
-  record_draws();
+  note_draws();
   EXPECT_EQ(read_command(), 0);
   const int x = 10 + c.dx;
   const int y = 10 + c.dy;
@@ -316,7 +316,7 @@ TEST(Repeat, AStepEndingNextToAGrindleIsUndone) {
   EXPECT_EQ(game.mode, Mode::Repeat);
   EXPECT_EQ(game.player_y, 9);
 
-  record_draws();
+  note_draws();
   const uint64_t start_ms = headless_now_ms();
   EXPECT_EQ(read_command(), 0);
   EXPECT_GE(headless_now_ms() - start_ms, later_ms / 2) << "it waited for the Space";

@@ -26,7 +26,7 @@ int count_cells(Cell code) {
 TEST(StartLevel, TheFirstLevelOfAGame) {
   start_program();
   start_game();
-  record_draws();
+  note_draws();
   start_level();
   EXPECT_EQ(game.level, 1);
   EXPECT_EQ(game.score, 0);
@@ -57,7 +57,7 @@ TEST(StartLevel, ErasesThePreviousBoardThenDrawsTheNewOne) {
   start_game();
   place_board(3, 3, {"G.#", ".@.", "..G"});
   game.level = 2;
-  record_draws();
+  note_draws();
   start_level();
   const auto& d = drawn_squares();
   // First the player's square, then every square the old board still held, column by column.
