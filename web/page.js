@@ -46,6 +46,7 @@
     canvas.style.height = (screenHeight * scale / ratio) + 'px';
     // Measuring the buttons forces a layout: until they show, there is nothing to measure.
     if (!pageCompleted) return;
+    fullButton.classList.remove('over-picture');  // measured as it would show
     var button = fullButton.getBoundingClientRect();
     var marginRight = (window.innerWidth - screenWidth * scale / ratio) / 2;
     var marginTop = (window.innerHeight - screenHeight * scale / ratio) / 2;
@@ -130,6 +131,62 @@
     });
   }
 
+  // The page's buttons go where no part is: under the game's buttons, or above the pad below
+  // the keyboard's label; where neither has room they are not shown (over a part they would
+  // take its taps).
+  var typingHintRoom = 44;  // CSS pixels kept for the keyboard's label
+
+  function freePlaces(layout) {
+    var buttons = layout.buttons;
+    var title = layout.title;
+    var padTop = layout.pad.top;
+    return [
+      { left: partGap, top: buttons.top + pictureParts.buttons.height * buttons.scale + partGap,
+        right: layout.pad.left - partGap, bottom: window.innerHeight - partGap },
+      { left: title.left, right: window.innerWidth - partGap, bottom: padTop - partGap,
+        top: title.top + (pictureParts.title.height + 10) * title.scale + typingHintRoom },
+    ];
+  }
+
+  // Both in a row, or one above the other, at the foot of the place; null where they do not fit.
+  function buttonsIn(place, sizes) {
+    var width = place.right - place.left;
+    var height = place.bottom - place.top;
+    var rowWidth = sizes[0].width + partGap + sizes[1].width;
+    var rowHeight = Math.max(sizes[0].height, sizes[1].height);
+    if (rowWidth <= width && rowHeight <= height) {
+      return [{ left: place.left, top: place.bottom - sizes[0].height },
+              { left: place.left + sizes[0].width + partGap, top: place.bottom - sizes[1].height }];
+    }
+    var columnHeight = sizes[0].height + partGap + sizes[1].height;
+    if (Math.max(sizes[0].width, sizes[1].width) <= width && columnHeight <= height) {
+      return [{ left: place.left, top: place.bottom - columnHeight },
+              { left: place.left, top: place.bottom - sizes[1].height }];
+    }
+    return null;
+  }
+
+  function placePageButtons(layout) {
+    var pageButtons = [fullButton, dailyButton];
+    pageButtons.forEach(function (button) {
+      button.removeAttribute('style');
+      button.classList.remove('over-picture');
+    });
+    var sizes = pageButtons.map(function (button) { return button.getBoundingClientRect(); });
+    var places = freePlaces(layout);
+    var spots = null;
+    for (var i = 0; i < places.length && !spots; ++i) spots = buttonsIn(places[i], sizes);
+    pageButtons.forEach(function (button, index) {
+      if (!spots) {
+        button.classList.add('over-picture');
+        return;
+      }
+      button.style.left = spots[index].left + 'px';
+      button.style.top = spots[index].top + 'px';
+      button.style.right = 'auto';
+    });
+  }
+
   function copyParts() {
     if (!frameSeen) return;  // nothing drawn yet
     Object.keys(partCanvases).forEach(function (name) {
@@ -177,11 +234,12 @@
     document.body.classList.toggle('parts', showingParts);
     partsBox.hidden = !showingParts;
     typingHint.removeAttribute('style');
+    fullButton.removeAttribute('style');
+    dailyButton.removeAttribute('style');
     if (showingParts) {
       placeParts();
       copyParts();
-      fullButton.classList.add('over-picture');
-      dailyButton.classList.add('over-picture');
+      if (pageCompleted) placePageButtons(partsLayout(window.innerWidth, window.innerHeight));
     } else {
       fitWhole();
     }
@@ -483,35 +541,67 @@
   // in the same second), so the names sort by time.
   var finishedName = /_L(\d+)_S(-?\d+)(-\d+)?\.skr$/;
 
-  function finishedReplays(fs) {
+  // A game in which no turn was played (a new game begun, then left) is no game to watch.
+  var replayTrailerBytes = 17;
+  var replayHeaderBytes = 18;
+
+  function turnsPlayed(bytes) {
+    if (bytes.length < replayHeaderBytes + replayTrailerBytes ||
+        String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'SKRR') return 0;
+    var at = bytes.length - replayTrailerBytes + 9;
+    return (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24) >>> 0;
+  }
+
+  // This session's finished games with turns played, oldest first.
+  function finishedGames(fs) {
+    var names;
     try {
-      return fs.readdir(replaysDir).filter(function (name) { return finishedName.test(name); }).sort();
+      names = fs.readdir(replaysDir).filter(function (name) { return finishedName.test(name); }).sort();
     } catch (error) {
       return [];
     }
+    var games = [];
+    names.forEach(function (name) {
+      var figures = finishedName.exec(name);
+      try {
+        var bytes = fs.readFile(replaysDir + '/' + name);
+        if (turnsPlayed(bytes) === 0) return;
+        games.push({ name: name, level: Number(figures[1]), score: Number(figures[2]),
+                     data: toBase64Url(bytes) });
+      } catch (error) {
+        // Unreadable: left out.
+      }
+    });
+    return games;
   }
 
+  function storedGameSound(game) {
+    if (!game || typeof game !== 'object' || typeof game.name !== 'string' ||
+        !finishedName.test(game.name) || !Number.isInteger(game.level) ||
+        !Number.isInteger(game.score) || typeof game.data !== 'string' ||
+        !/^[A-Za-z0-9_-]+$/.test(game.data)) return false;
+    try {
+      return turnsPlayed(fromBase64Url(game.data)) > 0;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  // Damaged entries (another version's, or storage edited by hand) are dropped, the rest kept.
   function storedBest() {
     try {
       var list = JSON.parse(localStorage.getItem(replaysKey) || '[]');
-      return Array.isArray(list) ? list : [];
+      return Array.isArray(list) ? list.filter(storedGameSound) : [];
     } catch (error) {
       return [];
     }
   }
 
   // The best games by score, this session's among them.
-  function keepBest(fs, names) {
+  function keepBest(games) {
     var best = storedBest();
-    names.forEach(function (name) {
-      var figures = finishedName.exec(name);
-      if (best.some(function (game) { return game.name === name; })) return;
-      try {
-        best.push({ name: name, level: Number(figures[1]), score: Number(figures[2]),
-                    data: toBase64Url(fs.readFile(replaysDir + '/' + name)) });
-      } catch (error) {
-        // Unreadable: left out.
-      }
+    games.forEach(function (game) {
+      if (!best.some(function (kept) { return kept.name === game.name; })) best.push(game);
     });
     best.sort(function (a, b) { return b.score - a.score; });
     best = best.slice(0, bestKept);
@@ -530,11 +620,11 @@
 
   function offerGames() {
     var fs = Module.FS;
-    var names = fs && !playingBack ? finishedReplays(fs) : [];
-    var best = fs && !playingBack ? keepBest(fs, names) : storedBest();
-    if (names.length > 0) {
-      var link = addressWithout() + '#replay=' + toBase64Url(fs.readFile(replaysDir + '/' + names[names.length - 1]));
-      copyLink.dataset.link = link;
+    var games = fs && !playingBack ? finishedGames(fs) : [];
+    var best = fs && !playingBack ? keepBest(games) : storedBest();
+    // The last game played, not the one begun after it and left.
+    if (games.length > 0) {
+      copyLink.dataset.link = addressWithout() + '#replay=' + games[games.length - 1].data;
       copyLink.hidden = false;
     }
     best.forEach(function (game) {
@@ -547,17 +637,110 @@
     bestGames.hidden = best.length === 0;
   }
 
-  // localStorage is synchronous, so saving is safe while the page unloads.
-  var exited = false;  // the file is final once the game has ended
-  function saveHallOfFame() {
-    var fs = Module.FS;
-    if (!fs || exited) return;
+  // Every tab of the site shares the stored table. A tab stores the storage's table with its
+  // own games since it last stored or read it folded in (the desktop's merge, in the program),
+  // as one step under a lock of the site's; another tab's table is taken into the game's file
+  // as it is stored, so that the game's next save merges from it too.
+  var hofBytes = 846;
+  var hofLockName = 'skrandel.hof';
+  var exited = false;  // from then on no other tab's table is taken in
+  var hofBase = new Uint8Array(hofBytes);  // what the storage held when this tab last met it
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The stored table, or null when there is none or it is not a whole table.
+  function storedTable() {
+    try {
+      var text = localStorage.getItem(storageKey);
+      var bytes = text ? decode(text) : null;
+      return bytes && bytes.length === hofBytes ? bytes : null;
+    } catch (error) {
+      return null;  // storage refused, or not base64
+    }
+  }
+
+  function gameTable(fs) {
     try {
       var bytes = fs.readFile(hofPath);
-      if (bytes.length > 0) localStorage.setItem(storageKey, encode(bytes));
+      return bytes.length === hofBytes ? bytes : null;
     } catch (error) {
-      // No file yet, or storage refused (private mode, full): the game plays on without it.
+      return null;  // no file yet
     }
+  }
+
+  function mergedTable(stored, mine) {
+    var buffer = Module._skrandel_merge_buffer();
+    var heap = Module.HEAPU8;
+    heap.set(stored || new Uint8Array(hofBytes), buffer);
+    heap.set(hofBase, buffer + hofBytes);
+    heap.set(mine, buffer + 2 * hofBytes);
+    Module._skrandel_merge_hall_of_fame();
+    return heap.slice(buffer + 3 * hofBytes, buffer + 4 * hofBytes);
+  }
+
+  // The game's file gets what the merge added: its next save then merges from that.
+  function putInGame(fs, mine, merged) {
+    if (sameBytes(mine, merged)) return;
+    try {
+      fs.writeFile(hofPath, merged);
+    } catch (error) {
+      // The game keeps its own; the next store merges again.
+    }
+  }
+
+  function storeHallOfFame() {
+    var fs = Module.FS;
+    var mine = fs ? gameTable(fs) : null;
+    if (!mine || sameBytes(mine, hofBase)) return;  // nothing of this tab's to store
+    var merged = mergedTable(storedTable(), mine);
+    try {
+      localStorage.setItem(storageKey, encode(merged));
+    } catch (error) {
+      return;  // storage refused (private mode, full): the game plays on without it
+    }
+    hofBase = merged;
+    putInGame(fs, mine, merged);
+  }
+
+  function underHofLock(step) {
+    if (!navigator.locks) {
+      step();
+      return;
+    }
+    navigator.locks.request(hofLockName, function () { step(); }).catch(function () {
+      step();  // (a document that may not lock)
+    });
+  }
+
+  function saveHallOfFame() {
+    var fs = Module.FS;
+    var mine = fs ? gameTable(fs) : null;
+    if (mine && !sameBytes(mine, hofBase)) underHofLock(storeHallOfFame);
+  }
+
+  // A page being left may not see its lock granted: what it has left to store goes at once.
+  function saveBeforeLeaving() { storeHallOfFame(); }
+
+  // Another tab stored its table: this tab's games since it last met the storage go on top.
+  function takeInStoredHallOfFame() {
+    var fs = Module.FS;
+    if (!fs || exited || !running) return;
+    var stored = storedTable();
+    var mine = gameTable(fs);
+    if (!stored || !mine) return;
+    var merged = mergedTable(stored, mine);
+    hofBase = stored;
+    putInGame(fs, mine, merged);
+  }
+
+  function watchOtherTabs() {
+    window.addEventListener('storage', function (event) {
+      if (event.key === storageKey) underHofLock(takeInStoredHallOfFame);
+    });
   }
 
   // The browser's storage takes milliseconds to open the first time: it is read while the page
@@ -576,7 +759,10 @@
   function loadHallOfFame(fs) {
     try {
       var stored = readStoredHallOfFame();
-      if (stored) fs.writeFile(hofPath, decode(stored));
+      if (!stored) return;
+      var bytes = decode(stored);
+      fs.writeFile(hofPath, bytes);
+      if (bytes.length === hofBytes) hofBase = bytes;
     } catch (error) {
       // A damaged or missing copy: the game starts a new hall of fame.
     }
@@ -684,6 +870,19 @@
     return {};
   }
 
+  // The runtime ends the program by throwing its ExitStatus through the program's stack,
+  // which after a sleep has only a task of the browser's above it: the program's end, told to
+  // the page by onExit, is no error.
+  function isProgramEnd(thrown) {
+    return exited && thrown !== null && typeof thrown === 'object' && thrown.name === 'ExitStatus';
+  }
+  window.addEventListener('unhandledrejection', function (event) {
+    if (isProgramEnd(event.reason)) event.preventDefault();
+  });
+  window.addEventListener('error', function (event) {
+    if (isProgramEnd(event.error)) event.preventDefault();
+  });
+
   window.Module = {
     canvas: canvas,
     instantiateWasm: window.skrandelProgram ? instantiateProgram : undefined,
@@ -720,7 +919,8 @@
     document.addEventListener('visibilitychange', function () {
       if (document.visibilityState === 'hidden') saveHallOfFame();
     });
-    window.addEventListener('pagehide', saveHallOfFame);
+    window.addEventListener('pagehide', saveBeforeLeaving);
+    watchOtherTabs();
   }
 
   // The page's buttons show from the first frame on.

@@ -330,3 +330,68 @@ export async function teleportUntil(page, find) {
     pixels = await pressForChange(page, 'KeyT', 'a Teleport');
   }
 }
+
+// --- a whole game, as the page plays it --------------------------------------------------
+
+// Caught, and Last Stand up again: the game waits for the key that answers.
+export const lastStandFace = { left: 510, top: 232, right: 620, bottom: 252 };
+export const caughtAndWaiting = (rgba) => playerCaught(rgba) && !buttonHeld(rgba, lastStandFace);
+
+// The start-up over on any board: the drifting colour of the panel's backdrop has left the
+// palette, all its pixels at once (the start-up draws in the palette's colours alone).
+const driftedPixels = 1000;
+
+export async function waitUntilDrifting(page) {
+  await waitForFrame(page, patienceMs);
+  const palette = new Set(paletteRgb());
+  await waitForPicture(page, 'the colours to drift', (pixels) => {
+    let drifted = 0;
+    for (let y = 0; y < screenHeight; ++y) {
+      for (let x = panelLeft; x < screenWidth; ++x) if (!palette.has(rgbAt(pixels, x, y))) ++drifted;
+    }
+    return drifted >= driftedPixels;
+  });
+}
+
+// A game at #seed=5 played with Last Stand from its first turn: the Grindles run into each
+// other until they catch the player, with points; the proposed name is taken for the table.
+export const seededGameAddress = '#seed=5';
+
+export async function playLastStandGame(page) {
+  await page.bringToFront();  // a tab behind others gets no frames
+  await page.keyboard.press('KeyL');
+  await waitForPicture(page, 'the player caught', caughtAndWaiting);
+  await waitForStill(page, 'the caught player');
+  // The key that answers the capture may come while the capture's tune still keeps the game.
+  const deadline = Date.now() + patienceMs;
+  for (let typing = false; !typing; ) {
+    assert.ok(Date.now() < deadline, 'the game asks for a name');
+    await page.keyboard.press('KeyX');
+    typing = await page.waitForFunction(() => document.activeElement === document.getElementById('typing'),
+      { timeout: 3000 }).then(() => true, () => false);
+  }
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('typing').hidden, { timeout: patienceMs });
+}
+
+// The game drops keys typed while it is busy (a card's tune may still play): Escape again
+// until the page shows its end.
+export async function exitGame(page) {
+  const deadline = Date.now() + patienceMs;
+  for (let ended = false; !ended; ) {
+    assert.ok(Date.now() < deadline, 'Exit shows Play again');
+    await page.keyboard.press('Escape');
+    ended = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 3000 })
+      .then(() => true, () => false);
+  }
+}
+
+// The stored hall of fame's first section: games played and the table's scores.
+export async function storedTable(page) {
+  const text = await page.evaluate(() => localStorage.getItem('skrandel.hof') || '');
+  const file = Buffer.from(text, 'base64');
+  if (file.length !== 846) return { games: 0, scores: [] };
+  const scores = [];
+  for (let i = 0; i < 10; ++i) scores.push(file.readInt32LE(43 + 38 * i));
+  return { games: file.readInt32LE(35), scores: scores.filter((score) => score !== 0) };
+}

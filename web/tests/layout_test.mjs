@@ -138,6 +138,56 @@ test('portrait: a tap on each part answers as a click there would', async () => 
   await page.close();
 });
 
+// What takes a tap at every square of the board, and the page's buttons as they show.
+function boardTakers(page) {
+  return page.evaluate(() => {
+    const parts = document.body.classList.contains('parts');
+    const board = parts ? document.querySelector('#parts canvas[data-part="board"]')
+      : document.getElementById('canvas');
+    const rect = board.getBoundingClientRect();
+    const area = parts ? { x: Number(board.dataset.x), y: Number(board.dataset.y) } : { x: 0, y: 0 };
+    const shown = parts ? board.width : document.getElementById('canvas').width;
+    const others = new Set();
+    for (let row = 0; row < 25; ++row) {
+      for (let column = 0; column < 26; ++column) {
+        const x = rect.left + (14 + 18 * column + 9 - area.x) * rect.width / shown;
+        const y = rect.top + (14 + 18 * row + 9 - area.y) * rect.width / shown;
+        const taker = document.elementFromPoint(x, y);
+        if (taker !== board) others.add(`${taker && (taker.id || taker.tagName)} at ${column},${row}`);
+      }
+    }
+    const pictures = parts ? [...document.querySelectorAll('#parts canvas')] : [document.getElementById('canvas')];
+    const over = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const buttons = ['full', 'daily'].map((id) => document.getElementById(id))
+      .filter((button) => button.getClientRects().length > 0)
+      .map((button) => ({
+        id: button.id,
+        opacity: getComputedStyle(button).opacity,
+        over: pictures.filter((picture) => over(button.getBoundingClientRect(), picture.getBoundingClientRect()))
+          .map((picture) => picture.dataset.part || picture.id),
+      }));
+    return { others: [...others], buttons };
+  });
+}
+
+test('no tap on the board goes to anything else, and the page\'s buttons show where they are', async () => {
+  const cases = [
+    { viewport: portrait, buttons: ['full', 'daily'] },
+    { viewport: { width: screenWidth, height: 480 }, buttons: [] },  // no margin beside the picture
+    { viewport: landscape, buttons: ['full', 'daily'] },
+  ];
+  for (const { viewport, buttons } of cases) {
+    const { page } = await openGame(shared.browser, shared.site, viewport);
+    const found = await boardTakers(page);
+    assert.deepEqual(found, {
+      others: [],
+      buttons: buttons.map((id) => ({ id, opacity: '1', over: [] })),
+    }, `${viewport.width} x ${viewport.height}`);
+    if (viewport === portrait) await page.screenshot({ path: join(siteDir(), '..', 'layout-portrait-buttons.png') });
+    await page.close();
+  }
+});
+
 test('a landscape phone shows the whole picture filling the height; a desktop the whole picture', async () => {
   const cases = [
     { viewport: landscape, size: [520, 390], screenshot: 'layout-landscape.png' },

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { canvasPixels, screenHeight, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
 import {
-  buttonHeld, colour, differingLeftOfPanel, grindleSquares, newPage, openGame,
-  patienceMs, playerCaught, playerSquare, pressForChange, reference, referenceMismatches,
+  buttonHeld, caughtAndWaiting, colour, differingLeftOfPanel, exitGame, grindleSquares, newPage, openGame,
+  patienceMs, playerSquare, pressForChange, reference, referenceMismatches,
   safeStep, squareCentre, squaresApart, squaresShowing, waitForChangeThenStill,
   waitForFirstLevel, waitForPicture, waitForStill, waitUntilPlayable,
 } from './board.mjs';
@@ -198,17 +198,11 @@ async function bestCard(page) {
 }
 
 test('Exit keeps the hall of fame, Play again reloads and shows the kept copy on the Best card', async () => {
-  const { page } = await openGame(shared.browser, shared.site);
+  const { page, problems } = await openGame(shared.browser, shared.site);
   const before = await bestCard(page);
-  // The game drops keys typed while it is busy (here the card's tune may still play): Escape
-  // again until the page shows the end.
-  const deadline = Date.now() + patienceMs;
-  for (let ended = false; !ended; ) {
-    assert.ok(Date.now() < deadline, 'Exit shows Play again');
-    await page.keyboard.press('Escape');
-    ended = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 3000 })
-      .then(() => true, () => false);
-  }
+  await exitGame(page);
+  // The runtime's way of ending the program is not the page's error.
+  assert.deepEqual(problems, []);
   const stored = await page.evaluate(() => localStorage.getItem('skrandel.hof'));
   const file = Buffer.from(stored || '', 'base64');
   assert.equal(file.length, 846, 'the file is kept whole');
@@ -300,15 +294,11 @@ test('the text field hands the game what was typed, wherever the caret was put',
 // still busy with the last one (and those of its start-up), so a fixed pause is never enough.
 
 const quietFace = { left: 570, top: 182, right: 622, bottom: 202 };
-const lastStandFace = { left: 510, top: 232, right: 620, bottom: 252 };
 
 function grindleBesidePlayer(rgba) {
   const player = playerSquare(rgba);
   return grindleSquares(rgba).some((grindle) => squaresApart(grindle, player) <= 1);
 }
-
-// Caught, and Last Stand up again: the game waits for the key that answers.
-const caughtAndWaiting = (rgba) => playerCaught(rgba) && !buttonHeld(rgba, lastStandFace);
 
 async function storedHallOfFame(page) {
   const text = await page.evaluate(() => localStorage.getItem('skrandel.hof') || '');

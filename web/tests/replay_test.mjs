@@ -3,9 +3,14 @@
 // of this browser to watch again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { canvasPixels, sharedSiteAndBrowser, sleep, waitForFrame } from './harness.mjs';
 import {
-  differingPixels, newPage, patienceMs, pressForChange, waitForPicture, waitForStill,
+  differingPixels, exitGame, newPage, patienceMs, playLastStandGame, pressForChange,
+  seededGameAddress, storedTable, waitForPicture, waitForStill, waitUntilDrifting,
   waitUntilPlayable,
 } from './board.mjs';
 
@@ -108,5 +113,81 @@ test('a damaged replay in the address ends at once with the page\'s own end', as
   await page.goto(shared.site.url + '#replay=U0tSUgE', { waitUntil: 'load' });
   await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// --- the games a session offers, read back by the desktop program --------------------------
+
+const desktopProgram = process.env.SKRANDEL_DESKTOP_PROGRAM;
+
+const replayOfLink = (link) => Buffer.from(link.slice(link.indexOf('#replay=') + 8)
+  .replace(/-/g, '+').replace(/_/g, '/'), 'base64');
+
+// What `skrandel --check-replay` finds in a replay: "level L score S turns T".
+function checkedReplay(bytes) {
+  assert.ok(desktopProgram, 'SKRANDEL_DESKTOP_PROGRAM names the desktop program (the default preset\'s)');
+  const dir = mkdtempSync(join(tmpdir(), 'skrandel-link-'));
+  try {
+    const file = join(dir, 'link.skr');
+    writeFileSync(file, bytes);
+    const said = execFileSync(desktopProgram, ['--check-replay', file], { encoding: 'utf8' }).trim();
+    const figures = /^level (\d+) score (-?\d+) turns (\d+)$/.exec(said);
+    assert.ok(figures, said);
+    return { level: Number(figures[1]), score: Number(figures[2]), turns: Number(figures[3]) };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const offeredGames = (page) => page.$$eval('#best-games button', (buttons) => buttons.map((b) => b.textContent));
+
+test('after a game over the link is the game played, and a game left at once is not listed', async () => {
+  const { page, problems } = await newPage(shared.browser);
+  // The calendar goes on (the seed fixes the board): the game begun after the one played is
+  // the newer.
+  await page.evaluateOnNewDocument(() => {
+    const frozen = Date.now();
+    const begun = performance.now();
+    Date.now = () => frozen + Math.round(performance.now() - begun);
+  });
+  await page.goto(shared.site.url + seededGameAddress, { waitUntil: 'load' });
+  await waitUntilDrifting(page);
+  await playLastStandGame(page);
+  const table = await storedTable(page);
+  assert.equal(table.scores.length, 1);
+  await exitGame(page);  // the card, then the game begun after the one played
+  const link = await page.$eval('#copy-link', (button) => (button.hidden ? '' : button.dataset.link));
+  assert.ok(link, 'a link is offered');
+  const played = checkedReplay(replayOfLink(link));
+  assert.equal(played.score, table.scores[0], 'the link plays the game in the hall of fame');
+  assert.ok(played.turns > 0);
+  const best = await page.evaluate(() => JSON.parse(localStorage.getItem('skrandel.replays')));
+  for (const game of best) assert.ok(checkedReplay(replayOfLink('#replay=' + game.data)).turns > 0, game.name);
+  assert.ok((await offeredGames(page)).includes(`Level ${played.level}, score ${played.score}`));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('damaged entries in the stored list of games are dropped, the rest kept', async () => {
+  const { page, problems } = await newPage(shared.browser);
+  await page.goto(shared.site.url + '#seed=4321', { waitUntil: 'load' });
+  await boardWhenStill(page, 'the first board');
+  for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
+  await exitGame(page);
+  const [kept] = await page.evaluate(() => JSON.parse(localStorage.getItem('skrandel.replays')))
+    .then((best) => best.filter((game) => game.data && game.score === 0));
+  assert.ok(kept, 'the seeded game is listed');
+  const damaged = [null, kept, null, 7, 'game', [], { name: kept.name }, { ...kept, data: '!!' },
+    { ...kept, score: 'many' }];
+  await page.evaluate((list) => localStorage.setItem('skrandel.replays', JSON.stringify(list)), damaged);
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
+  await waitUntilDrifting(page);
+  await exitGame(page);
+  assert.deepEqual(problems, []);
+  assert.equal(await page.$eval('#again', (button) => button.getClientRects().length > 0), true);
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('skrandel.replays')));
+  assert.ok(stored.some((game) => game.name === kept.name), 'the sound entry stays');
+  assert.ok(stored.every((game) => game && typeof game.name === 'string'), JSON.stringify(stored));
+  assert.ok((await offeredGames(page)).includes('Level 1, score 0'));
   await page.close();
 });
