@@ -28,6 +28,7 @@
   var copied = document.getElementById('copied');
   var bestGames = document.getElementById('best-games');
   var problem = document.getElementById('problem');
+  var cardText = document.getElementById('card-text');
   var running = false;
 
   // --- the whole picture: whole multiples of 640 x 480 where they fit, a sharp scale between -
@@ -243,6 +244,73 @@
     } else {
       fitWhole();
     }
+    if (cardWords !== null) showCardWords();
+  }
+
+  // --- a card's words, laid out by the page where the picture's would be too small ----------
+  // The game's letters are 8 picture pixels wide: below this many CSS pixels a picture pixel
+  // they are smaller than 12 CSS pixels.
+  var readableScale = 1.5;
+  var cardFontPx = { largest: 15, smallest: 12 };
+  var cardWords = null;  // the open card's, or null
+
+  // Where the words go, in CSS pixels, and the scale the picture is shown at: everything above
+  // the pad (the parts), or all left of the panel (the whole picture). The card closes at a
+  // tap on any part, so the words may lie over more than the board.
+  function cardWordsPlace() {
+    if (showingParts) {
+      var board = partCanvases.board.getBoundingClientRect();
+      var pad = partCanvases.pad.getBoundingClientRect();
+      return { left: 0, top: 0, width: window.innerWidth, height: pad.top - partGap,
+               scale: board.width / pictureParts.board.width };
+    }
+    var whole = canvas.getBoundingClientRect();
+    var scale = whole.width / screenWidth;
+    return { left: 0, top: 0, width: whole.left + pictureParts.status.x * scale,
+             height: window.innerHeight, scale: scale };
+  }
+
+  function wordsFit() {
+    return cardText.scrollHeight <= cardText.clientHeight && cardText.scrollWidth <= cardText.clientWidth;
+  }
+
+  // As large as fits, never below the smallest; where even that does not fit, the picture's
+  // own letters stay.
+  function fitCardWords() {
+    for (var size = cardFontPx.largest; size >= cardFontPx.smallest; --size) {
+      cardText.style.fontSize = size + 'px';
+      if (wordsFit()) return true;
+    }
+    return false;
+  }
+
+  function showCardWords() {
+    var place = cardWords !== null && (!showingParts || partCanvases) ? cardWordsPlace() : null;
+    var shown = place !== null && place.scale < readableScale;
+    if (shown) {
+      cardText.hidden = false;
+      cardText.style.left = place.left + 'px';
+      cardText.style.top = place.top + 'px';
+      cardText.style.width = place.width + 'px';
+      cardText.style.height = place.height + 'px';
+      shown = fitCardWords();
+    }
+    cardText.hidden = !shown;
+    // The page's buttons would lie under the words, unseen.
+    document.body.classList.toggle('card-words', shown);
+  }
+
+  function cardShown(words) {
+    cardWords = words;
+    cardText.textContent = '';
+    if (words !== null) {
+      var lines = words.split('\n');
+      var title = document.createElement('h2');
+      title.textContent = lines[0];
+      cardText.appendChild(title);
+      cardText.appendChild(document.createTextNode(lines.slice(1).join('\n')));
+    }
+    showCardWords();
   }
 
   // --- the pointer: mouse, pen and touch, mapped to the picture's own pixels -----------------
@@ -826,6 +894,7 @@
   // --- the end of a game session ------------------------------------------------------------
   function onExit() {
     running = false;
+    cardShown(null);
     pageAfterFirstFrame();  // (when the game ended before any frame)
     textEntry(false);
     saveHallOfFame();
@@ -897,6 +966,7 @@
     skrandelNumLock: false,
     skrandelTyped: [],
     skrandelTextEntry: textEntry,
+    skrandelCardText: cardShown,
     skrandelFrameShown: frameShown,
   };
 

@@ -352,12 +352,36 @@ void kit_set_text_align(Align horizontal, Align vertical) {
   state.align_vertical = vertical;
 }
 
+namespace {
+
+struct TextRecording {
+  bool on = false;
+  std::vector<DrawnText> texts;
+};
+TextRecording text_recording;
+
+}  // namespace
+
+void kit_record_texts() {
+  text_recording.on = true;
+  text_recording.texts.clear();
+}
+
+std::vector<DrawnText> kit_take_recorded_texts() {
+  text_recording.on = false;
+  return std::exchange(text_recording.texts, {});
+}
+
 void kit_out_text(const char* text) {
   if (!text) return;
   const int length = static_cast<int>(strnlen(text, 127));
   const int glyph_height = font_height(state.font);
   const int left = state.x - align_offset(state.align_horizontal, 8 * length);
   const int top = state.y - align_offset(state.align_vertical, glyph_height);
+  if (text_recording.on && length > 0) {
+    text_recording.texts.push_back(
+        DrawnText{left, top, std::string(text, static_cast<size_t>(length))});
+  }
   for (int i = 0; i < length; ++i) {
     const uint8_t* rows = glyph_rows(state.font, static_cast<uint8_t>(text[i]));
     const int glyph_left = left + 8 * i;

@@ -1,6 +1,13 @@
 // Opening a card over the board, and the frame that every card shares.
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "kit/cp437.h"
 #include "kit/gfx.h"
 #include "kit/poll.h"
 #include "rules/state.h"
@@ -9,6 +16,7 @@
 #include "screens/cards.h"
 #include "screens/hof_screen.h"
 #include "screens/main_screen.h"
+#include "system/host.h"
 #include "ui/pointer.h"
 #include "ui/vocabulary.h"
 #include "ui/widgets.h"
@@ -37,6 +45,101 @@ void wait_for_release() {
 }
 
 int card_button(Card card) { return 2 * static_cast<int>(card); }
+
+// --- the card's words, for a host that lays them out itself ---------------------------------
+constexpr int glyph_width = 8;
+constexpr int shadow_reach = 2;  // a title's shadow lies this close to the title
+
+// A text drawn again where one was drawn before (the name typed in) replaces it; a shadow,
+// the same text a pixel or two off, is the same words.
+std::vector<DrawnText> words_shown(const std::vector<DrawnText>& drawn) {
+  std::vector<DrawnText> shown;
+  for (const DrawnText& text : drawn) {
+    const auto same_place = std::find_if(shown.begin(), shown.end(), [&](const DrawnText& s) {
+      return s.left == text.left && s.top == text.top;
+    });
+    if (same_place != shown.end()) {
+      same_place->text = text.text;
+      continue;
+    }
+    const bool shadow = std::any_of(shown.begin(), shown.end(), [&](const DrawnText& s) {
+      return s.text == text.text && std::abs(s.left - text.left) <= shadow_reach &&
+             std::abs(s.top - text.top) <= shadow_reach;
+    });
+    if (!shadow) shown.push_back(text);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const DrawnText& a, const DrawnText& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  return shown;
+}
+
+void append_utf8(std::string& out, uint32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+struct WordLine {
+  int left = 0;
+  int right = 0;     // just past its last letter
+  std::string text;  // UTF-8
+};
+
+// One line for each height texts were drawn at; texts apart on a line get a space between.
+std::vector<WordLine> word_lines(const std::vector<DrawnText>& drawn) {
+  std::vector<WordLine> lines;
+  int line_top = 0;
+  for (const DrawnText& text : words_shown(drawn)) {
+    const int right = text.left + glyph_width * static_cast<int>(text.text.size());
+    if (lines.empty() || text.top != line_top) {
+      lines.push_back(WordLine{text.left, right, ""});
+      line_top = text.top;
+    } else if (text.left > lines.back().right) {
+      lines.back().text += ' ';
+    }
+    for (char byte : text.text)
+      append_utf8(lines.back().text, kit_cp437_to_unicode(static_cast<uint8_t>(byte)));
+    lines.back().right = std::max(lines.back().right, right);
+  }
+  return lines;
+}
+
+// Side by side on the card (a postcard's message and its address), two columns of lines
+// interleave by height: each stretch of lines that all keep to one half, both halves in it,
+// is read as its left half first.
+void read_columns_in_turn(std::vector<WordLine>& lines, int centre) {
+  const auto in_left = [centre](const WordLine& line) { return line.right <= centre; };
+  const auto in_right = [centre](const WordLine& line) { return line.left >= centre; };
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = start;
+    while (end < lines.size() && (in_left(lines[end]) || in_right(lines[end]))) ++end;
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto last = lines.begin() + static_cast<std::ptrdiff_t>(end);
+    if (std::any_of(first, last, in_left) && std::any_of(first, last, in_right))
+      std::stable_partition(first, last, in_left);
+    start = end + 1;
+  }
+}
+
+std::string card_words(const std::vector<DrawnText>& drawn) {
+  std::vector<WordLine> lines = word_lines(drawn);
+  read_columns_in_turn(lines, (board_frame.x1 + board_frame.x2) / 2);
+  std::string words;
+  for (const WordLine& line : lines) {
+    if (!words.empty()) words += '\n';
+    words += line.text;
+  }
+  return words;
+}
 
 // The four Grindles in the corners of the board, as the icon sheet draws them.
 void draw_corner_grindles(const Rect& f) {
@@ -91,11 +194,14 @@ void open_card(Card card, int place) {
   group_draw_button(command_group, card_button(card), Press::Down);
   kit_rect(f.x1, f.y1, f.x2 + 1, f.y2 + 1, RectStyle::filled);
   if (game.icons_loaded) draw_corner_grindles(f);
+  kit_record_texts();
   draw_card(card, place);
+  host_card_text(card_words(kit_take_recorded_texts()).c_str());
 
   wait_for_key_or_click();
   if (mouse_present != 0) wait_for_release();
   discard_keys();
+  host_card_text(nullptr);
 
   kit_rect(f.x1, f.y1, f.x2, f.y2, RectStyle::filled);
   // Only the card that closes a game leaves the board to the next level's set-up. A card

@@ -43,6 +43,9 @@ void host_audio_drained();
 // The program reads a line of text (open) or has done so: a host whose player may have no
 // keyboard offers one meanwhile.
 void host_text_entry(bool open);
+// The words of the card now shown, as UTF-8 lines (null once it closes): a page lays them out
+// as text of its own where the picture's would be too small to read.
+void host_card_text(const char* text);
 // The folder that holds the program's pictures besides the current directory ("" if none).
 const char* host_data_dir();
 // A data file the program carries inside itself (a page's pictures), by its plain name, as

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { canvasPixels, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
 import {
   clientPoint, differingLeftOfPanel, fleeingClick, openGame, patienceMs, playerSquare,
-  pressForChange, teleportUntil, waitForChangeThenStill, waitForStill,
+  pressForChange, teleportUntil, waitForChangeThenStill, waitForPicture, waitForStill,
 } from './board.mjs';
 
 const shared = sharedSiteAndBrowser();
@@ -215,3 +215,54 @@ test('turning the phone changes the layout, and the parts follow the frame', asy
   await waitForPartMatch(page, 'board');
   await page.close();
 });
+
+// Each card's words as the page lays them out over the board, with the height of their
+// lines; a key closes the card as it would without them.
+test('every card reads on a phone, as real text, and closes as before', async () => {
+  for (const [layout, viewport] of [['portrait', portrait], ['landscape', landscape]]) await cardsRead(layout, viewport);
+});
+
+async function cardsRead(layout, viewport) {
+  const { page } = await openGame(shared.browser, shared.site, viewport);
+  const cards = [
+    { key: 'KeyA', name: 'about', title: 'Skrandel 1.3 - The Game of Logic' },
+    { key: 'KeyB', name: 'best', title: 'Grindles Smashers\' Hall of Fame' },
+    { key: 'KeyC', name: 'card', title: 'Game for you, Postcard for me' },
+  ];
+  const measured = [];
+  for (const { key, name, title } of cards) {
+    const board = await waitForStill(page, 'the board');
+    await page.keyboard.press(key);
+    await page.waitForFunction(() => !document.getElementById('card-text').hidden, { timeout: patienceMs });
+    const shown = await page.evaluate(() => {
+      const words = document.getElementById('card-text');
+      const range = document.createRange();
+      range.selectNodeContents(words);
+      const lines = [...range.getClientRects()].map((rect) => rect.height);
+      const box = words.getBoundingClientRect();
+      return {
+        title: words.querySelector('h2').textContent,
+        fontPx: parseFloat(getComputedStyle(words).fontSize),
+        smallestLinePx: Math.min(...lines),
+        lines: words.textContent.split('\n').length,
+        fits: words.scrollHeight <= words.clientHeight,
+        box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+      };
+    });
+    await page.screenshot({ path: join(siteDir(), '..', `card-${name}-${layout}.png`) });
+    console.log(`${layout}, ${name}: ${shown.fontPx} px text, lines at least ${shown.smallestLinePx.toFixed(1)} px high, ${shown.lines} lines`);
+    measured.push({ title: shown.title, readable: shown.fontPx >= 12, fits: shown.fits });
+    assert.ok(shown.box.right <= viewport.width + 0.5 && shown.box.bottom <= viewport.height + 0.5);
+    if (name === 'best') {
+      // A tap on the words is a tap on the picture under them.
+      const under = await clientPoint(page, 240, 240);
+      await page.touchscreen.tap(under.x, under.y);
+    } else {
+      await page.keyboard.press('Space');
+    }
+    await page.waitForFunction(() => document.getElementById('card-text').hidden, { timeout: patienceMs });
+    await waitForPicture(page, 'the board back', (pixels) => differingLeftOfPanel(board, pixels) === 0);
+  }
+  assert.deepEqual(measured, cards.map(({ title }) => ({ title, readable: true, fits: true })), layout);
+  await page.close();
+}

@@ -154,6 +154,7 @@ bool host_mouse_available() {
 }
 
 void host_text_entry(bool open) { note_call(open ? "text_entry(open)" : "text_entry(closed)"); }
+void host_card_text(const char*) {}
 
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
   std::memcpy(h.frame.data(), indices, h.frame.size());

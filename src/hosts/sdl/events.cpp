@@ -41,4 +41,5 @@ bool num_lock_on(Uint16 mod) { return mod & KMOD_NUM; }
 
 }  // namespace sdl_host
 
-void host_text_entry(bool) {}  // a desktop has its keyboard
+void host_text_entry(bool) {}        // a desktop has its keyboard
+void host_card_text(const char*) {}  // and its picture large enough

@@ -32,3 +32,4 @@ bool num_lock_on(Uint16) { return web_num_lock(); }
 }  // namespace sdl_host
 
 void host_text_entry(bool open) { web_text_entry(open); }
+void host_card_text(const char* text) { web_card_text(text); }

@@ -83,6 +83,10 @@ EM_JS(void, page_text_entry, (int open), {
   if (Module.skrandelTextEntry) Module.skrandelTextEntry(open !== 0);
 });
 
+EM_JS(void, page_card_text, (const char* text), {
+  if (Module.skrandelCardText) Module.skrandelCardText(text ? UTF8ToString(text) : null);
+});
+
 EM_JS(int, page_num_lock, (), {
   return Module.skrandelNumLock ? 1 : 0;
 });
@@ -379,6 +383,8 @@ void web_before_pump() {
 }
 
 void web_text_entry(bool open) { page_text_entry(open ? 1 : 0); }
+
+void web_card_text(const char* text) { page_card_text(text); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void skrandel_pointer(int kind, int x, int y, int button) {
   SDL_Event event{};

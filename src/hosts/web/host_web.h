@@ -14,6 +14,8 @@ void web_host_setup();
 void web_before_pump();
 // The program reads a line of text: the page opens its text field (and a phone its keyboard).
 void web_text_entry(bool open);
+// A card's words for the page to lay out (null: the card closed).
+void web_card_text(const char* text);
 // Sleeps until any SDL event arrives or timeout_ms pass. With ASYNCIFY the game's nested
 // waits stay as they are: the browser runs while the program sleeps here.
 void web_sleep_until_event(int timeout_ms);
