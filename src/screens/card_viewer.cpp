@@ -135,8 +135,11 @@ std::string card_words(const std::vector<DrawnText>& drawn) {
   read_columns_in_turn(lines, (board_frame.x1 + board_frame.x2) / 2);
   std::string words;
   for (const WordLine& line : lines) {
+    // Spaces that only placed a text on the picture.
+    const size_t from = line.text.find_first_not_of(' ');
+    if (from == std::string::npos) continue;
     if (!words.empty()) words += '\n';
-    words += line.text;
+    words.append(line.text, from, line.text.find_last_not_of(' ') + 1 - from);
   }
   return words;
 }

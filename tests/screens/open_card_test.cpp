@@ -122,6 +122,34 @@ TEST(OpenCard, KeysTypedBeforeAndWhileShownAreAllDiscarded) {
   EXPECT_EQ(kbd_key_waiting(), 0);
 }
 
+// What a page lays out itself: each line once (a title's shadow is no second title), in reading
+// order (a postcard's message before its address), as UTF-8; nothing once the card closes.
+TEST(OpenCard, HandsTheHostTheWordsItShows) {
+  prepare_screen(false);
+  game.mode = Mode::GameOver;
+  std::string about, freeware;
+  headless_call(100, [&about] { about = headless_card_text(); });
+  headless_key(100, ' ');
+  open_card(Card::About, 0);
+  EXPECT_FALSE(headless_card_shown());
+  headless_call(100, [&freeware] { freeware = headless_card_text(); });
+  headless_key(100, ' ');
+  open_card(Card::Freeware, 0);
+  EXPECT_FALSE(headless_card_shown());
+
+  EXPECT_EQ(about.rfind("Skrandel 1.3 - The Game of Logic\n", 0), 0u) << about;
+  EXPECT_EQ(about.find("The Game of Logic", 20), std::string::npos) << "the title once";
+  EXPECT_NE(about.find("\nRules are simple:\n"), std::string::npos);
+  EXPECT_NE(freeware.find("ei mit\u00e4\u00e4n!"), std::string::npos) << freeware;
+  const size_t message = freeware.find("\nHi,\n");
+  const size_t message_end = freeware.find("too..");
+  const size_t address = freeware.find("12 Scrapheap Lane");
+  ASSERT_NE(message, std::string::npos) << freeware;
+  ASSERT_NE(address, std::string::npos);
+  EXPECT_LT(freeware.find("Grindleton, 1.4.1994"), message);
+  EXPECT_LT(message_end, address);
+}
+
 TEST(OpenCard, AQuitRequestEndsTheWait) {
   prepare_screen(false);
   game.mode = Mode::GameOver;

@@ -33,6 +33,8 @@ struct ScriptEvent {
 
 struct Headless {
   uint64_t clock_ms = 0;
+  bool card_shown = false;
+  std::string card_text;
   std::deque<ScriptEvent> script;
   uint64_t anchor_ms = 0;  // the head of the script is due at anchor_ms + its after_ms
 
@@ -154,7 +156,13 @@ bool host_mouse_available() {
 }
 
 void host_text_entry(bool open) { note_call(open ? "text_entry(open)" : "text_entry(closed)"); }
-void host_card_text(const char*) {}
+void host_card_text(const char* text) {
+  h.card_shown = text != nullptr;
+  h.card_text = text ? text : "";
+}
+
+const std::string& headless_card_text() { return h.card_text; }
+bool headless_card_shown() { return h.card_shown; }
 
 void host_present(const uint8_t* indices, const uint8_t (*palette)[3], bool pointer_visible) {
   std::memcpy(h.frame.data(), indices, h.frame.size());

@@ -36,6 +36,9 @@ void headless_set_data_dir(const char* dir);
 // A file host_builtin_file then carries (default: none).
 void headless_set_builtin_file(const char* name, std::vector<uint8_t> bytes);
 uint64_t headless_now_ms();
+// The words of the card shown now, as handed to the host; empty when none is.
+const std::string& headless_card_text();
+bool headless_card_shown();
 
 // The last presented frame (colour indices) and palette; PNG of it.
 const uint8_t* headless_frame();
