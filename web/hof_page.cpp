@@ -17,9 +17,9 @@ constexpr int merge_files = 4;
 uint8_t merge_buffer[merge_files * hof_file_bytes];
 
 HallOfFame decoded(const uint8_t* file, int section) {
-  HallOfFame record{};
-  hof_decode_section(file + section * hof_section_bytes, record);
-  return record;
+  HallOfFame table{};
+  hof_decode_section(file + section * hof_section_bytes, table);
+  return table;
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skrandel_merge_hall_of_fame() {
       std::memcpy(merged + at, stored + at, hof_section_bytes);
       continue;
     }
-    const HallOfFame record =
+    const HallOfFame table =
         hof_merge(decoded(stored, section), decoded(base, section), decoded(mine, section));
-    hof_encode_section(record, merged + at);
+    hof_encode_section(table, merged + at);
   }
 }

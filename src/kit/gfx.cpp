@@ -354,22 +354,22 @@ void kit_set_text_align(Align horizontal, Align vertical) {
 
 namespace {
 
-struct TextRecording {
+struct KeptTexts {
   bool on = false;
   std::vector<DrawnText> texts;
 };
-TextRecording text_recording;
+KeptTexts kept_texts;
 
 }  // namespace
 
-void kit_record_texts() {
-  text_recording.on = true;
-  text_recording.texts.clear();
+void kit_keep_drawn_texts() {
+  kept_texts.on = true;
+  kept_texts.texts.clear();
 }
 
-std::vector<DrawnText> kit_take_recorded_texts() {
-  text_recording.on = false;
-  return std::exchange(text_recording.texts, {});
+std::vector<DrawnText> kit_take_drawn_texts() {
+  kept_texts.on = false;
+  return std::exchange(kept_texts.texts, {});
 }
 
 void kit_out_text(const char* text) {
@@ -378,8 +378,8 @@ void kit_out_text(const char* text) {
   const int glyph_height = font_height(state.font);
   const int left = state.x - align_offset(state.align_horizontal, 8 * length);
   const int top = state.y - align_offset(state.align_vertical, glyph_height);
-  if (text_recording.on && length > 0) {
-    text_recording.texts.push_back(
+  if (kept_texts.on && length > 0) {
+    kept_texts.texts.push_back(
         DrawnText{left, top, std::string(text, static_cast<size_t>(length))});
   }
   for (int i = 0; i < length; ++i) {

@@ -71,15 +71,15 @@ void kit_set_text_align(Align horizontal, Align vertical);
 // Draws up to 127 characters at the current point and moves it past their end.
 void kit_out_text(const char* text);
 void kit_out_text_at(int x, int y, const char* text);
-// While recording, each text drawn is kept with where it went (a card's words are handed to a
-// page that lays them out itself). Taking them ends the recording.
+// From kit_keep_drawn_texts on, each text drawn is kept with where it went (a card's words
+// are handed to a page that lays them out itself); taking them ends the keeping.
 struct DrawnText {
   int left;
   int top;
   std::string text;  // code page 437, as drawn
 };
-void kit_record_texts();
-std::vector<DrawnText> kit_take_recorded_texts();
+void kit_keep_drawn_texts();
+std::vector<DrawnText> kit_take_drawn_texts();
 void kit_delay(int delay_ms);
 // Components are 0 .. 63.
 bool kit_set_palette_entry(int index, int red, int green, int blue);

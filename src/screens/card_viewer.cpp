@@ -197,9 +197,9 @@ void open_card(Card card, int place) {
   group_draw_button(command_group, card_button(card), Press::Down);
   kit_rect(f.x1, f.y1, f.x2 + 1, f.y2 + 1, RectStyle::filled);
   if (game.icons_loaded) draw_corner_grindles(f);
-  kit_record_texts();
+  kit_keep_drawn_texts();
   draw_card(card, place);
-  host_card_text(card_words(kit_take_recorded_texts()).c_str());
+  host_card_text(card_words(kit_take_drawn_texts()).c_str());
 
   wait_for_key_or_click();
   if (mouse_present != 0) wait_for_release();
