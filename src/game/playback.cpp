@@ -99,11 +99,10 @@ class PlaybackReport final : public Report {
   void blast_shown() override { screen().blast_shown(); }
   void level_clearing() override { screen().level_clearing(); }
   void level_ready() override { screen().level_ready(); }
-  bool player_caught(bool in_last_stand) override {
+  void player_caught(bool in_last_stand) override {
     if (in_last_stand) screen().aid_released(Aid::LastStand);
     tune_cue(Tune::Caught);
     kit_wait_until_ms(kit_now_ms() + caught_shown_ms);
-    return false;
   }
 
  private:

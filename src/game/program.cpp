@@ -3,6 +3,7 @@
 #include "game/main_loop.h"
 #include "game/playback.h"
 #include "game/recording.h"
+#include "kit/poll.h"
 #include "rules/state.h"
 
 int skrandel_main(const GameOptions& options) {
@@ -12,7 +13,8 @@ int skrandel_main(const GameOptions& options) {
   do {
     play_game();
     end_game();
-  } while (game.mode == Mode::GameOver);
+    // A game caught just before a window close or a signal is over and counted; no other begins.
+  } while (game.mode == Mode::GameOver && !kit_quit_requested());
   game_shutdown();
   return 0;
 }

@@ -19,7 +19,8 @@ class ReplayCursor {
   // A game left as the game came to read a command (a window closed, a signal) has no Exit:
   // it ends where the recorded turns run out.
   bool left_here(int turns) const;
-  // A game left while the capture was shown ends with an Exit after it.
+  // A game left while the capture was shown ends with an Exit after it (in the files of
+  // earlier versions; a capture now ends the game).
   bool take_leave_after_catch();
   bool at_end() const { return next_ >= replay_.items.size(); }
   const std::string& problem() const { return problem_; }

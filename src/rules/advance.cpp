@@ -13,8 +13,7 @@ bool player_caught() {
   report().square(game.player_x, game.player_y, Picture::PlayerHit);
   const bool in_last_stand = game.mode == Mode::LastStand;
   game.mode = Mode::GameOver;
-  // Closed while the game showed it: leave as with Esc.
-  if (report().player_caught(in_last_stand)) game.mode = Mode::Quit;
+  report().player_caught(in_last_stand);
   return true;
 }
 

@@ -27,9 +27,9 @@ class Report {
   virtual void level_clearing() = 0;
   // The new board is set up: shown whole, with the player's blinks.
   virtual void level_ready() = 0;
-  // The player is caught and shown so. Returns true when the player asked to leave the
-  // program while the game showed it.
-  virtual bool player_caught(bool in_last_stand) = 0;
+  // The player is caught and shown so. The game is over from here on, even when the program
+  // is left while the capture is shown.
+  virtual void player_caught(bool in_last_stand) = 0;
 };
 
 // Where the reports go; none set (or nullptr) sends them nowhere.

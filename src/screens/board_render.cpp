@@ -75,7 +75,7 @@ class ScreenReport final : public Report {
   void blast_shown() override { kit_delay(blast_ms); }
   void level_clearing() override { kit_set_fill(solid_fill, colour::board, Backing::opaque); }
   void level_ready() override { redraw_board(); }
-  bool player_caught(bool in_last_stand) override {
+  void player_caught(bool in_last_stand) override {
     if (in_last_stand) aid_released(Aid::LastStand);
     wait_button_released();  // a held button must not answer the wait below
     discard_keys();
@@ -84,7 +84,6 @@ class ScreenReport final : public Report {
     sound_stop();
     wait_button_released();
     discard_keys();
-    return kit_quit_requested();
   }
 };
 

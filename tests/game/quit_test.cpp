@@ -59,6 +59,7 @@ struct QuitCase {
   const char* where;
   std::function<void()> script;
   int32_t best_score;  // what the table holds afterwards
+  Mode ends_in = Mode::Quit;
 };
 
 class QuitFrom : public testing::TestWithParam<QuitCase> {};
@@ -67,7 +68,8 @@ TEST_P(QuitFrom, EndsThroughTheShutDownWithTheRecordWritten) {
   const ProgramRun run = run_program(GetParam().script);
   expect_saved(run);
   EXPECT_EQ(run.section0.entries[0].score, GetParam().best_score);
-  EXPECT_EQ(game.mode, Mode::Quit);
+  EXPECT_EQ(run.section0.games_played, GetParam().best_score != 0 ? 1 : 0);
+  EXPECT_EQ(game.mode, GetParam().ends_in);
 }
 
 const QuitCase quit_cases[] = {
@@ -76,13 +78,13 @@ const QuitCase quit_cases[] = {
     {"TheAboutCard", [] { headless_key(3000, 'a'), headless_quit(500); }, 0},
     {"TheBestCard", [] { headless_key(3000, 'b'), headless_quit(500); }, 0},
     {"TheCardCard", [] { headless_key(3000, 'c'), headless_quit(500); }, 0},
-    // Caught: the game ends as with Esc and is not recorded.
+    // Caught: the game is over, and counted and ranked however the program ends next.
     {"TheCaughtPlayersWait",
      [] {
        headless_call(3000, [] { arrange_capture(500); }), headless_key(100, ' '),
            headless_quit(800);
      },
-     0},
+     500, Mode::GameOver},
     {"SignalDuringPlay", [] { headless_call(3000, [] { raise(SIGTERM); }); }, 0},
 #ifdef SIGHUP  // Windows has none
     {"HangUpDuringPlay", [] { headless_call(3000, [] { raise(SIGHUP); }); }, 0},

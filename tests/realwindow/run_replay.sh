@@ -2,7 +2,7 @@
 # Replays on the real window under Xvfb: a game played with --seed is recorded, and checking
 # its replay gives the level and score the hall of fame recorded for it; then --replay shows a
 # recorded game, pauses on Space, steps on the right arrow and ends on Esc without touching the
-# hall of fame.
+# hall of fame. A game caught and then ended by SIGTERM while the capture shows is counted.
 # usage: run_replay.sh SKRANDEL GAMES_DIR WORK_DIR
 game=$1
 games=$2
@@ -112,6 +112,37 @@ case $checked in
   "$recorded turns "*) echo "seeded: the replay gives the table's $recorded" ;;
   *) fail "seeded: the replay gives '$checked', the table '$recorded'" ;;
 esac
+
+# --- caught, then SIGTERM while the capture shows ---------------------------------------------
+# The same seed's game played on without giving up: eight stays more and a Grindle catches the
+# player at level 2 with 300 points. The game is over once the capture happened, whatever ends
+# the program next: counted and ranked, its replay finished as over.
+hof_games() { od -An -j35 -N4 -td4 "$1/skran.hof" 2>/dev/null | tr -d ' '; }
+dir="$work/caught"
+mkdir -p "$dir"
+trace="$dir/timing.log"
+pressed=0
+(cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" \
+  exec "$game" --seed 4321) >"$dir/out" 2>&1 &
+pid=$!
+window=$(window_of_title Skrandel) || fail "caught: no window"
+wait_idle_after "$trace" key 0 || fail "caught: the game did not come to wait for a key"
+keys=$(keys_of "$games/chosen-seed.skr" | grep -vx Escape | tr '\n' ' ')
+# shellcheck disable=SC2086
+press caught $keys 5 5 5 5 5 5 5 5
+kill -0 $pid 2>/dev/null || fail "caught: the game ended before it was asked to"
+kill -s TERM $pid
+expect_clean_end caught $pid "$dir" 300
+replay=$(find "$dir/replays" -name "*_S*.skr" | head -n 1)
+case $replay in
+  *_L2_S300.skr) ;;
+  *) fail "caught: the replay is '$replay', not one of level 2 with 300 points" ;;
+esac
+checked=$("$game" --check-replay "$replay" 2>&1)
+[ "$checked" = "level 2 score 300 turns 68" ] || fail "caught: the replay checks as '$checked'"
+[ "$(hof_games "$dir")" = 1 ] || fail "caught: the table counts $(hof_games "$dir") games, not 1"
+[ "$(hof_score "$dir") $(hof_level "$dir")" = "300 2" ] ||
+  fail "caught: the best entry is $(hof_score "$dir") points at level $(hof_level "$dir")"
 
 # --- the playback window ---------------------------------------------------------------------
 board_shot() { import -window "$window" -crop 440x420+28+28 +repage "$1" 2>/dev/null; }

@@ -20,7 +20,7 @@ class SquareRecorder final : public Report {
   void blast_shown() override {}
   void level_clearing() override {}
   void level_ready() override {}
-  bool player_caught(bool) override { return false; }
+  void player_caught(bool) override {}
 };
 
 SquareRecorder square_recorder;

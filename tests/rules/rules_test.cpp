@@ -16,7 +16,6 @@ namespace {
 class Recorder final : public Report {
  public:
   std::vector<std::string> log;
-  bool leave_when_caught = false;
 
   void square(int x, int y, Picture picture) override {
     log.push_back(std::to_string(x) + "," + std::to_string(y) + " " +
@@ -35,9 +34,8 @@ class Recorder final : public Report {
   void blast_shown() override { log.push_back("hold"); }
   void level_clearing() override { log.push_back("clearing"); }
   void level_ready() override { log.push_back("ready"); }
-  bool player_caught(bool in_last_stand) override {
+  void player_caught(bool in_last_stand) override {
     log.push_back(in_last_stand ? "caught in last stand" : "caught");
-    return leave_when_caught;
   }
 };
 
@@ -94,19 +92,14 @@ TEST_F(Rules, TheLastCrashClearsTheLevel) {
   EXPECT_EQ(game.grindles_left, 0);
 }
 
-TEST_F(Rules, ACaughtPlayerEndsTheGameOrLeavesTheProgram) {
-  for (const bool leave : {false, true}) {
-    SetUp();
-    recorder.log.clear();
-    recorder.leave_when_caught = leave;
-    game.mode = Mode::LastStand;
-    game.player_x = 0;
-    game.player_y = 0;
-    put(1, 1, Cell::Grindle);
-    EXPECT_TRUE(advance_grindles());
-    EXPECT_EQ(recorder.log, (Log{"0,0 Z", "caught in last stand"}));
-    EXPECT_EQ(game.mode, leave ? Mode::Quit : Mode::GameOver);
-  }
+TEST_F(Rules, ACaughtPlayerEndsTheGame) {
+  game.mode = Mode::LastStand;
+  game.player_x = 0;
+  game.player_y = 0;
+  put(1, 1, Cell::Grindle);
+  EXPECT_TRUE(advance_grindles());
+  EXPECT_EQ(recorder.log, (Log{"0,0 Z", "caught in last stand"}));
+  EXPECT_EQ(game.mode, Mode::GameOver);
 }
 
 TEST_F(Rules, ALevelStartsByShowingItsFiguresThenClearsAndSetsTheBoard) {

@@ -289,13 +289,13 @@ TEST(Caught, QuietPlaysNothingButStillWaits) {
   EXPECT_EQ(game.mode, Mode::GameOver);
 }
 
-TEST(Caught, AWindowCloseEndsTheWaitAsEsc) {
+TEST(Caught, AWindowCloseEndsTheWaitWithTheGameOver) {
   start_program();
   place_board(8, 8, {"..@..", "...G."});
   headless_call(0, [] {});
   headless_quit(100);
   EXPECT_EQ(advance_grindles(), 1);
-  EXPECT_EQ(game.mode, Mode::Quit);
+  EXPECT_EQ(game.mode, Mode::GameOver);
 }
 
 // Points by mode, as signed 16-bit products, with the score redrawn even when nothing is added.
