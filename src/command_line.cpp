@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "system/diagnostics.h"
+
 #ifndef SKRANDEL_VERSION
 #define SKRANDEL_VERSION "unknown"
 #endif
@@ -38,13 +40,7 @@ const char help_text[] =
     "The keys and the rules: man 6 skrandel.\n";
 
 // An argument as the refusal quotes it: control characters would break its one line.
-std::string shown(std::string_view argument) {
-  std::string text(argument);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return "'" + text + "'";
-}
+std::string shown(std::string_view argument) { return "'" + report_printable(argument) + "'"; }
 
 CommandLine refused(std::string problem) {
   CommandLine command;

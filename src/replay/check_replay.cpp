@@ -2,12 +2,13 @@
 
 #include <vector>
 
+#include "system/diagnostics.h"
 #include "system/regular_file.h"
 
 namespace {
 
 std::optional<Replay> refuse(std::FILE* err, const std::string& path, const std::string& problem) {
-  std::fprintf(err, "skrandel: %s: %s\n", path.c_str(), problem.c_str());
+  std::fprintf(err, "skrandel: %s: %s\n", report_printable(path).c_str(), problem.c_str());
   return std::nullopt;
 }
 

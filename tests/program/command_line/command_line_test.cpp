@@ -258,4 +258,20 @@ TEST(CommandLine, AReplayThatCannotBePlayedIsRefusedAlikeByBothOptions) {
   std::filesystem::remove_all(dir);
 }
 
+// A newline or an escape sequence in the name must neither break the line nor reach the terminal.
+TEST(CommandLine, AReplayRefusalShowsControlCharactersInItsPathEscaped) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("replay_names_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "two\nlines\x1b[2J.skr";
+  std::ofstream(file, std::ios::binary) << "XXXX";
+  for (const char* option : {"--check-replay", "--replay"}) {
+    const ProgramRun run = run_program({option, file.string()});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_EQ(run.err, "skrandel: " + dir.string() + "/two?lines?[2J.skr: not a Skrandel replay\n")
+        << option;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
