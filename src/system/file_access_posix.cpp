@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "system/data_dir.h"
 #include "system/private/file_access.h"
 
 namespace {
@@ -61,14 +62,34 @@ fs::path home_folder() {
   return folder.parent_path();  // "/home/me/" names the same folder as "/home/me"
 }
 
+bool lies_in(const fs::path& path, const fs::path& folder) {
+  const fs::path inside = path.lexically_relative(folder);
+  return !inside.empty() && *inside.begin() != "..";
+}
+
+// The player's own data folder, when it lies in a home of this account's own: a home of "/"
+// or another account's would make a system or a shared folder look like the player's.
+fs::path own_data_folder(const fs::path& home) {
+  struct stat info {};
+  if (home.empty() || home == home.root_path() || ::lstat(home.c_str(), &info) != 0 ||
+      info.st_uid != ::getuid()) {
+    return {};
+  }
+  const fs::path data =
+      fs::path(system_player_data_path(std::getenv("XDG_DATA_HOME"), home.c_str()))
+          .lexically_normal();
+  return lies_in(data, home) ? data : fs::path();
+}
+
 // The outermost folder or file on the way from this account's home to path that belongs to
-// another account: what a run under sudo that kept HOME leaves behind. Empty when path lies
-// outside the home or all of it is this account's.
+// another account: what a run under sudo that kept HOME leaves behind. Empty unless path lies
+// in the player's own data folder, or when all of it is this account's: a chown is only ever
+// advised for the player's own files.
 fs::path foreign_in_home(const fs::path& path) {
   const fs::path home = home_folder();
-  if (home.empty()) return {};
+  const fs::path data = own_data_folder(home);
+  if (data.empty() || (path != data && !lies_in(path, data))) return {};
   const fs::path inside = path.lexically_relative(home);
-  if (inside.empty() || *inside.begin() == "..") return {};
   fs::path at = home;
   for (const fs::path& part : inside) {
     if (part == ".") continue;
