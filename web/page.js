@@ -605,8 +605,8 @@
   }
 
   // --- the games of this browser ------------------------------------------------------------
-  // Finished replays are named <date>_<time>_L<level>_S<score>.skr (-2 and on for a second one
-  // in the same second), so the names sort by time.
+  // Finished replays are named <date>_<time>-<random>_L<level>_S<score>.skr, so the names sort
+  // by time; a game that scored is <...>_unsaved.skr only until the table has counted it.
   var finishedName = /_L(\d+)_S(-?\d+)(-\d+)?\.skr$/;
 
   // A game in which no turn was played (a new game begun, then left) is no game to watch.

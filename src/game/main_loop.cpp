@@ -6,6 +6,7 @@
 
 #include "game/input.h"
 #include "game/recording.h"
+#include "game/unsaved_games.h"
 #include "halloffame/hof_file.h"
 #include "halloffame/ranking.h"
 #include "input/mouse.h"
@@ -53,6 +54,35 @@ std::optional<std::string> hof_folder() {
 }
 
 Run this_run = Run::Games;
+
+// The game just ended, counted and saved: its entry as it went into the table (before the
+// save merged other copies' games in), or no entry (score 0) when it has no place or the
+// table's lock kept it out (its replay then waits to be counted).
+HofEntry saved_entry() {
+  const std::string replay = recording_finished_path();
+  if (!replay.empty()) return unsaved_games_count(replay, recording_result());
+  const int place = hof_insert(game.level, game.score);
+  const HofEntry entered = place != 0 ? hof.entries[place - 1] : HofEntry{};
+  hof_write(game.hof_section);
+  return entered;
+}
+
+// A game that scored is counted, and may earn a place.
+void count_game() {
+  if (game.score != 0) {
+    // Saved as it ends, place or none, under the name offered: a kill later, even while the
+    // name is typed, loses nothing. The name typed is saved over it.
+    const HofEntry entered = saved_entry();
+    if (entered.score != 0) {
+      const int place_now = hof_place_of(entered);
+      if (place_now != 0) open_card(Card::Best, place_now);
+    }
+  }
+  kit_set_fill(solid_fill, colour::black, Backing::opaque);
+  kit_rect(side_panel.x1 + 3, side_panel.y1 + 26, side_panel.x2 - 3, side_panel.y1 + 48,
+           RectStyle::filled);
+  kit_set_fill(solid_fill, colour::panel, Backing::opaque);
+}
 
 }  // namespace
 
@@ -113,6 +143,7 @@ int game_startup(Run run) {
   if (this_run == Run::Games) {
     hof_open(game.hof_dir ? game.hof_dir->c_str() : nullptr, "skran.hof");
     hof_read(game.hof_section);
+    unsaved_games_take_up();
   }
   drift_start();
   discard_keys();
@@ -128,31 +159,18 @@ void start_game() {
   if (this_run == Run::Games) recording_start_game();
 }
 
-// A game that was left (Quit) is not recorded; one that scored may earn a place.
+// A game that was left (Quit) is not recorded.
 void end_game() {
   recording_end_game();
-  if (game.mode == Mode::Quit) return;
-  if (game.score != 0) {
-    const int place = hof_insert(game.level, game.score);
-    const HofEntry entered = place != 0 ? hof.entries[place - 1] : HofEntry{};
-    // Saved as it ends, place or none, under the name offered: a kill later, even while the
-    // name is typed, loses nothing. The name typed is saved over it.
-    hof_write(game.hof_section);
-    if (place != 0) {
-      const int place_now = hof_place_of(entered);
-      if (place_now != 0) open_card(Card::Best, place_now);
-    }
-  }
-  kit_set_fill(solid_fill, colour::black, Backing::opaque);
-  kit_rect(side_panel.x1 + 3, side_panel.y1 + 26, side_panel.x2 - 3, side_panel.y1 + 48,
-           RectStyle::filled);
-  kit_set_fill(solid_fill, colour::panel, Backing::opaque);
+  if (game.mode != Mode::Quit) count_game();
+  recording_tidy();
 }
 
 void game_shutdown() {
   drift_stop();
   if (this_run == Run::Games) {
     hof_write(game.hof_section);
+    unsaved_games_keep();
     hof_close();
   }
   discard_keys();

@@ -82,11 +82,7 @@ void recording_command(TurnCommand command, bool repeat) {
   recording.writer.add(item);
 }
 
-void recording_turn_done() {
-  ++recording.turns;
-  // Left while the capture was shown.
-  if (game.mode == Mode::Quit) recording_command(TurnCommand::Exit, false);
-}
+void recording_turn_done() { ++recording.turns; }
 
 void recording_checkpoint() {
   if (recording.on) recording.writer.checkpoint(so_far(ReplayEnd::CutShort));
@@ -95,6 +91,19 @@ void recording_checkpoint() {
 void recording_end_game() {
   set_draw_watch(nullptr);
   if (recording.on) {
-    recording.writer.finish(so_far(game.mode == Mode::Quit ? ReplayEnd::Left : ReplayEnd::Over));
+    const bool left = game.mode == Mode::Quit;
+    // A game that scored is counted through its replay.
+    recording.writer.finish(so_far(left ? ReplayEnd::Left : ReplayEnd::Over),
+                            !left && game.score != 0);
   }
+}
+
+ReplayResult recording_result() { return so_far(ReplayEnd::Over); }
+
+std::string recording_finished_path() {
+  return recording.on ? recording.writer.finished_path() : std::string();
+}
+
+void recording_tidy() {
+  if (recording.on) recording.writer.tidy_folder();
 }

@@ -1,5 +1,7 @@
 // The replay of the game being played: what the player did, fed to the replay file.
 #pragma once
+#include <string>
+
 #include "game/options.h"
 #include "replay/replay_format.h"
 
@@ -12,3 +14,10 @@ void recording_turn_done();
 // The game waits for its next command: the file holds everything up to here.
 void recording_checkpoint();
 void recording_end_game();
+// What the game that ended last records.
+ReplayResult recording_result();
+// The replay of the game that ended last; empty when it was not recorded. A game that scored
+// is finished under its _unsaved name, to be counted through it.
+std::string recording_finished_path();
+// The replays folder kept to its size, once the game's end is saved.
+void recording_tidy();

@@ -40,6 +40,7 @@ struct HofFileState {
   bool unsure = false;
   HallOfFame before_unsure{};                     // what the file held before that save
   uint8_t if_not_landed[hof_section_bytes] = {};  // and with the part that surely went out
+  uint64_t landed_writes = 0;
 };
 HofFileState state;
 
@@ -119,11 +120,13 @@ int open_checked(const std::string& path, RecordFile& file, bool& refused) {
         return fail(result, "cannot make it: " + result.reason,
                     result.error == RecordError::unwritten ? 4 : 1);
       }
+      record_use_lock_file(file, path);
       if (record_lock(file).ok()) return 0;
       record_close(file);
       continue;
     }
     if (!result.ok()) return fail(result, result.reason, 1);
+    record_use_lock_file(file, path);
     result = record_lock(file);
     if (!result.ok()) {
       record_close(file);
@@ -152,6 +155,7 @@ int open_checked(const std::string& path, RecordFile& file, bool& refused) {
       return fail(result, "cannot make a new one: " + result.reason,
                   result.error == RecordError::unwritten ? 4 : 3);
     }
+    record_use_lock_file(file, path);
     if (record_lock(file).ok()) return 0;
     record_close(file);
   }
@@ -214,7 +218,7 @@ void remember_unsure_save(const HallOfFame* on_disk, const HallOfFame& merged,
 // lock: a reader under the lock sees the old section or the new one, never a mix. A new file
 // renamed over the old one would be atomic too, but a copy that holds the old file would then
 // lock and write a file no one reads any more, and section 1 would have to be copied.
-int write_section(int section) {
+int write_section(int section, const std::function<void()>& claim) {
   if (!state.file.is_open()) {
     if (!open_again()) return 1;
   } else if (const RecordResult locked = record_lock(state.file); !locked.ok()) {
@@ -232,6 +236,7 @@ int write_section(int section) {
            record_read_only_reason(state.file, state.path) + "; the record was not saved");
     return 1;
   }
+  if (claim) claim();
   HallOfFame on_disk{};
   HallOfFame merged = hof;
   const bool read = state.have_base && read_section(section, on_disk) == 0;
@@ -248,9 +253,13 @@ int write_section(int section) {
   if (result.ok()) result = record_sync(state.file);
   if (!result.ok()) {
     report(state.path, "cannot write the record: " + result.reason);
-    if (written > 0) remember_unsure_save(read ? &on_disk : nullptr, merged, bytes, written);
+    if (written > 0) {
+      remember_unsure_save(read ? &on_disk : nullptr, merged, bytes, written);
+      ++state.landed_writes;
+    }
     return written < static_cast<size_t>(name_bytes) ? 4 : 5;
   }
+  ++state.landed_writes;
   hof = merged;
   state.base = merged;
   state.have_base = true;
@@ -347,7 +356,11 @@ void hof_set_defaults(int section) {
   for (HofEntry& entry : hof.entries) entry = slot;
 }
 
-void hof_write(int section) {
+void hof_write(int section) { hof_write_claiming(section, nullptr); }
+
+uint64_t hof_landed_writes() { return state.landed_writes; }
+
+void hof_write_claiming(int section, const std::function<void()>& claim) {
   int code = 0;
   if (!state.file.is_open() && !state.open_again) {
     // A refused file said why once, when it was opened.
@@ -356,7 +369,7 @@ void hof_write(int section) {
   } else if (!valid_section(section)) {
     code = 3;
   } else if (!state.file.read_only) {
-    code = write_section(section);
+    code = write_section(section, claim);
   }
   ring_bell(code);
 }

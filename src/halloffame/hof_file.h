@@ -1,6 +1,7 @@
 // The hall-of-fame table and its 846-byte file of two 423-byte sections.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 constexpr int hof_section_bytes = 423;
 constexpr int hof_file_bytes = 846;
@@ -27,6 +28,12 @@ void hof_read(int section);
 void hof_set_defaults(int section);
 // Each write merges with what the file holds then (another copy may have written meanwhile).
 void hof_write(int section);
+// The same, with claim run under the lock before the merge: what it adds to hof (games taken
+// up from elsewhere) is written with the rest, and no other copy claims meanwhile.
+void hof_write_claiming(int section, const std::function<void()>& claim);
+// How many writes since the start have reached the file (or may have: one that failed after
+// its bytes went out counts, so that no game is ever counted twice).
+uint64_t hof_landed_writes();
 void hof_close();
 
 // The packed little-endian form of one section (also used by the fuzz target).

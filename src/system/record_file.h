@@ -29,6 +29,9 @@ struct RecordResult {
 struct RecordFile {
   intptr_t handle = -1;
   bool read_only = false;  // this account may read the file but not write it
+  // The lock's own file (record_use_lock_file), or none: the lock is then the file's own.
+  intptr_t lock_handle = -1;
+  bool lock_unusable = false;  // a lock file is there, but this account cannot take it
   bool is_open() const { return handle != -1; }
 };
 
@@ -55,6 +58,14 @@ RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t
 RecordResult record_make_folder(const std::string& path);
 void record_close(RecordFile& file);
 
+// From now on the file's lock is taken on <path>.lock, made when missing, which only those who
+// may write the file may open: on POSIX systems anyone who may read a file may lock it, and a
+// reader holding the file's own lock would keep every writer out for as long as it likes. A
+// lock file that cannot be made (a folder this account may not write) leaves the lock on the
+// file itself; one that is there but cannot be opened for writing makes every lock busy.
+// Windows keeps the lock on the file itself.
+void record_use_lock_file(RecordFile& file, const std::string& path);
+
 // An exclusive lock between processes, tried for a short bounded time (record_lock_budget_ms).
 RecordResult record_lock(const RecordFile& file);
 void record_unlock(const RecordFile& file);
@@ -69,6 +80,8 @@ RecordResult record_read_all(const RecordFile& file, size_t max_bytes, std::vect
 RecordResult record_write_at(const RecordFile& file, int64_t offset, const uint8_t* bytes,
                              size_t count, size_t& written);
 RecordResult record_sync(const RecordFile& file);
+// Cuts the file to length bytes.
+RecordResult record_truncate(const RecordFile& file, int64_t length);
 
 // Renames from to to, never replacing what is at to (then: taken).
 RecordResult record_rename(const std::string& from, const std::string& to);

@@ -60,6 +60,17 @@ const char* kind_of(mode_t mode) {
   return "not a regular file";
 }
 
+// Whoever may write the table may open its lock file, and no one else, not even to read it:
+// the table's group, and the write permissions turned into read and write.
+void set_lock_file_access(int fd, const struct stat& table) {
+  struct stat made {};
+  if (::fstat(fd, &made) == 0 && made.st_gid != table.st_gid) {
+    ::fchown(fd, static_cast<uid_t>(-1), table.st_gid);
+  }
+  const mode_t writers = table.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
+  ::fchmod(fd, S_IRUSR | S_IWUSR | writers | (writers << 1));
+}
+
 uint64_t monotonic_ms() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -168,14 +179,42 @@ RecordResult record_make_folder(const std::string& path) {
 
 void record_close(RecordFile& file) {
   if (file.is_open()) ::close(fd_of(file));
+  if (file.lock_handle != -1) ::close(static_cast<int>(file.lock_handle));
   file.handle = -1;
+  file.lock_handle = -1;
+  file.lock_unusable = false;
   file.read_only = false;
 }
 
+void record_use_lock_file(RecordFile& file, const std::string& path) {
+  if (!file.is_open() || file.read_only || file.lock_handle != -1) return;
+  struct stat table {};
+  if (::fstat(fd_of(file), &table) != 0) return;
+  const std::string lock_path = path + ".lock";
+  constexpr int how = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(lock_path.c_str(), how | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+  if (fd >= 0) {
+    set_lock_file_access(fd, table);
+  } else if (errno == EEXIST) {
+    fd = ::open(lock_path.c_str(), how);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+      ::close(fd);
+      fd = -1;
+    }
+    file.lock_unusable = fd < 0;
+  }
+  file.lock_handle = fd;
+}
+
 RecordResult record_lock(const RecordFile& file) {
+  if (file.lock_unusable) {
+    return failure(RecordError::busy, "its lock file cannot be opened for writing");
+  }
+  const int lock_fd = file.lock_handle != -1 ? static_cast<int>(file.lock_handle) : fd_of(file);
   const uint64_t give_up_ms = monotonic_ms() + record_lock_budget_ms;
   for (;;) {
-    if (::flock(fd_of(file), LOCK_EX | LOCK_NB) == 0) return {};
+    if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) return {};
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return from_errno(errno);
     if (monotonic_ms() >= give_up_ms) {
@@ -185,7 +224,9 @@ RecordResult record_lock(const RecordFile& file) {
   }
 }
 
-void record_unlock(const RecordFile& file) { ::flock(fd_of(file), LOCK_UN); }
+void record_unlock(const RecordFile& file) {
+  ::flock(file.lock_handle != -1 ? static_cast<int>(file.lock_handle) : fd_of(file), LOCK_UN);
+}
 
 bool record_still_at(const RecordFile& file, const std::string& path) {
   struct stat by_handle {
@@ -233,6 +274,14 @@ RecordResult record_write_at(const RecordFile& file, int64_t offset, const uint8
 RecordResult record_sync(const RecordFile& file) {
   if (::fsync(fd_of(file)) != 0) return from_errno(errno);
   return {};
+}
+
+RecordResult record_truncate(const RecordFile& file, int64_t length) {
+  int result = 0;
+  do {
+    result = ::ftruncate(fd_of(file), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? RecordResult{} : from_errno(errno);
 }
 
 RecordResult record_rename(const std::string& from, const std::string& to) {

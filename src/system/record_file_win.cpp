@@ -291,8 +291,19 @@ RecordResult record_write_at(const RecordFile& file, int64_t offset, const uint8
   return {};
 }
 
+void record_use_lock_file(RecordFile&, const std::string&) {}
+
 RecordResult record_sync(const RecordFile& file) {
   if (!FlushFileBuffers(handle_of(file))) return from_error(GetLastError());
+  return {};
+}
+
+RecordResult record_truncate(const RecordFile& file, int64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  if (!SetFileInformationByHandle(handle_of(file), FileEndOfFileInfo, &end, sizeof end)) {
+    return from_error(GetLastError());
+  }
   return {};
 }
 

@@ -1,13 +1,17 @@
 // The game as a whole program keeps every finished game: two copies recording at once, and a
 // copy killed after a game, with or without a place, or while the name is typed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "game/main_loop.h"
+#include "game/options.h"
 #include "game/program.h"
 #include "halloffame/hof_file.h"
 #include "hosts/headless/host_headless.h"
@@ -55,8 +60,9 @@ void script_recorded_game(int32_t score, const char* name, std::function<void()>
   headless_call(500, std::move(after));
 }
 
-// Runs the whole program in a child process in dir; returns its wait status.
-pid_t start_copy(const std::string& dir, const std::function<void()>& script) {
+// Runs the whole program in a child process in dir; returns its pid.
+pid_t start_copy(const std::string& dir, const std::function<void()>& script,
+                 const GameOptions& options = GameOptions{}) {
   std::fflush(stdout);
   const pid_t child = fork();
   if (child != 0) return child;
@@ -66,7 +72,7 @@ pid_t start_copy(const std::string& dir, const std::function<void()>& script) {
   headless_set_data_dir(SKRANDEL_SOURCE_DIR "/data");
   headless_set_calendar_seconds(1766000000);
   script();
-  _exit(skrandel_main());
+  _exit(skrandel_main(options));
 }
 
 int wait_status(pid_t child) {
@@ -168,6 +174,73 @@ TEST(Recording, AKillWhileTheNameIsTypedKeepsTheGameUnderTheOfferedName) {
   EXPECT_EQ(kept.entries[0].score, 500);
   EXPECT_STREQ(kept.entries[0].name, "Hallorin - Zombrin");
   EXPECT_EQ(kept.entries[1].score, 0);
+}
+
+std::vector<std::string> replays_in(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/replays", error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+int named_like(const std::vector<std::string>& names, const std::string& ending) {
+  return static_cast<int>(std::count_if(
+      names.begin(), names.end(), [&](const std::string& name) { return name.ends_with(ending); }));
+}
+
+// Another writer holds the table's lock for a whole run: each finished game waits as an
+// _unsaved replay, whether the program ends (here while the capture shows) or is killed, and the
+// next start counts it, once, even when two copies start together.
+TEST(Recording, GamesALockKeptOutAreCountedOnceByTheNextStart) {
+  const std::string dir = fresh_dir();
+  GameOptions recorded;
+  recorded.record = true;
+  const auto quit_at_once = [] { headless_quit(300); };
+  ASSERT_EQ(wait_status(start_copy(dir, quit_at_once, recorded)), 0);  // the table is made
+  const int holder = ::open((dir + "/skran.hof.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const pid_t ended = start_copy(
+      dir,
+      [] {
+        headless_call(3000, [] { arrange_capture(500); });
+        headless_key(100, ' ');  // caught; the program is ended while the capture shows
+        headless_quit(800);
+      },
+      recorded);
+  ASSERT_EQ(wait_status(ended), 0);
+  const pid_t killed = start_copy(
+      dir,
+      [] {
+        headless_call(3000, [] { arrange_capture(700); });
+        headless_key(100, ' ');  // caught
+        headless_key(800, 'x');  // the game ends; the lock keeps its save out
+        headless_call(800, [] { raise(SIGKILL); });
+      },
+      recorded);
+  const int status = wait_status(killed);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  ::close(holder);
+  EXPECT_EQ(section0_of(dir).games_played, 0);
+  EXPECT_EQ(named_like(replays_in(dir), "_L1_S500_unsaved.skr"), 1);
+  EXPECT_EQ(named_like(replays_in(dir), "_L1_S700_unsaved.skr"), 1);
+
+  const pid_t first = start_copy(dir, quit_at_once, recorded);
+  const pid_t second = start_copy(dir, quit_at_once, recorded);
+  EXPECT_EQ(wait_status(first), 0);
+  EXPECT_EQ(wait_status(second), 0);
+  ASSERT_EQ(wait_status(start_copy(dir, quit_at_once, recorded)), 0);
+  const HallOfFame kept = section0_of(dir);
+  EXPECT_EQ(kept.games_played, 2);
+  EXPECT_FLOAT_EQ(kept.average_score, 600.0f);
+  EXPECT_EQ(kept.entries[0].score, 700);
+  EXPECT_EQ(kept.entries[1].score, 500);
+  EXPECT_EQ(kept.entries[2].score, 0);
+  const std::vector<std::string> names = replays_in(dir);
+  EXPECT_EQ(named_like(names, "_unsaved.skr"), 0);
+  EXPECT_EQ(named_like(names, "_L1_S500.skr"), 1);
+  EXPECT_EQ(named_like(names, "_L1_S700.skr"), 1);
 }
 
 // The bells go to standard output; a reader that went away must not end the game unsaved.

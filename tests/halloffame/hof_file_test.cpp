@@ -75,7 +75,16 @@ struct StartCase {
 // to the open file, not to the process.
 int held_lock_fd = -1;
 
+// Another writer holds the lock (on the lock file beside the table).
 std::string hold_lock(const TempDir& d) {
+  write_file(d.file("skran.hof"), concat(stored_section(), pattern(423, 9)));
+  held_lock_fd = ::open(d.file("skran.hof.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  return held_lock_fd >= 0 && ::flock(held_lock_fd, LOCK_EX) == 0 ? std::string()
+                                                                  : std::string("cannot lock");
+}
+
+// A reader of the table holds the table's own lock, as anyone who may read a file can.
+std::string hold_tables_own_lock(const TempDir& d) {
   write_file(d.file("skran.hof"), concat(stored_section(), pattern(423, 9)));
   held_lock_fd = ::open(d.file("skran.hof").c_str(), O_RDONLY | O_CLOEXEC);
   return held_lock_fd >= 0 && ::flock(held_lock_fd, LOCK_EX) == 0 ? std::string()
@@ -163,6 +172,7 @@ const StartCase start_cases[] = {
      1, 1, 1, true, After::Fifo, "skran.hof", nullptr, "a FIFO, not a file"},
     {"LockHeldByAnotherProcess", hold_lock, 1, 1, 1, true, After::Unchanged, "skran.hof", nullptr,
      "locked by another process"},
+    {"ReaderHoldingTheTablesOwnLock", hold_tables_own_lock, 0, 0, 0, false, After::Unchanged},
     {"FullDisk", [](const TempDir& d) { return full_disk(d, nullptr); }, 4, 1, 1, true,
      After::Missing, "small/skran.hof", nullptr, "No space left on device"},
     {"WrongLengthOnAFullDisk", [](const TempDir& d) { return full_disk(d, &bytes845); }, 4, 1, 1,
@@ -499,7 +509,7 @@ TEST_F(HofFile, ALockHeldAtTheSaveFailsItWithoutWaiting) {
             }),
             "");
   hof.games_played = 99;
-  const int holder = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+  const int holder = ::open((path() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(printed_by([] { hof_write(0); }), bells(3));

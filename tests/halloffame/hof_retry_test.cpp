@@ -57,8 +57,9 @@ TEST(HofRetry, ALockHeldAtStartUpIsTriedAgainAtTheNextSave) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(before.data()), hof_file_bytes);
 
-  RecordFile holder;  // another reader of the file, holding its lock for a moment
+  RecordFile holder;  // another copy of the game, holding the lock for a moment
   ASSERT_TRUE(record_open(path.string(), holder).ok());
+  record_use_lock_file(holder, path.string());
   ASSERT_TRUE(record_lock(holder).ok());
   testing::internal::CaptureStderr();
   EXPECT_EQ(printed_by([] { hof_open(folder.string().c_str(), "skran.hof"); }), "\a");

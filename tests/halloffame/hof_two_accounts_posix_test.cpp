@@ -1,11 +1,14 @@
 // Two accounts on one hall of fame: both keep their games in a folder they share, and one that
 // may only read the other's file still sees its table and is told once why its games are not
 // kept. The test acts as two accounts by numeric ids in forked children, so it needs root.
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "halloffame/ranking.h"
 #include "hof_test_util.h"
 #include "hosts/headless/host_headless.h"
+#include "replay/replay_store.h"
 
 namespace {
 
@@ -219,6 +223,81 @@ TEST_F(TwoAccounts, AFolderLeftToRootInTheHomeNamesTheChownThatMendsIt) {
                   "; games are not kept\n\a")
         << made;
   }
+}
+
+// A run that kept HOME=/ (a service, a container) must not take a system folder for one of the
+// player's own: a table root left read-only in a folder of root's is told with the owner's
+// mend, never with a chown of that folder to the player.
+TEST_F(TwoAccounts, AHomeOfTheRootFolderGetsNoChownOfASystemFolder) {
+  const std::string folder = make_folder(0, 0, 0755);
+  write_file(folder + "/skran.hof", Bytes(hof_file_bytes, 0));
+  ASSERT_EQ(::chmod((folder + "/skran.hof").c_str(), 0644), 0);
+  const Outcome run = as_account({first_uid, first_uid, {first_uid}}, [&] {
+    ::setenv("HOME", "/", 1);
+    ::unsetenv("XDG_DATA_HOME");
+    hof_open(folder.c_str(), "skran.hof");
+  });
+  EXPECT_EQ(run.printed.find("chown -R"), std::string::npos) << run.printed;
+  EXPECT_NE(run.printed.find("it belongs to root, and 61001 may only read it; root can share it"),
+            std::string::npos)
+      << run.printed;
+}
+
+// The table's lock is its own file, which only those who may write the table may open: an
+// account that may only read the table cannot hold every writer out.
+TEST_F(TwoAccounts, OneWhoMayOnlyReadTheTableCannotOpenItsLock) {
+  const std::string folder = make_folder(0, players_gid, 02775);
+  ASSERT_EQ(play_as({first_uid, first_uid, {first_uid, players_gid}}, folder, "First", 500).status,
+            0);
+  const std::string lock = folder + "/skran.hof.lock";
+  struct stat info {};
+  ASSERT_EQ(::stat(lock.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0660);
+  EXPECT_EQ(info.st_gid, players_gid);
+  const Outcome reader = as_account({second_uid, second_uid, {second_uid}}, [&] {
+    const int table = ::open((folder + "/skran.hof").c_str(), O_RDONLY | O_CLOEXEC);
+    const int locked = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    std::printf("table %s, lock %s\n", table >= 0 ? "read" : "refused",
+                locked >= 0 ? "opened" : "refused");
+  });
+  EXPECT_EQ(reader.printed, "table read, lock refused\n");
+}
+
+// Another account's files in a shared replays folder, named like finished games of a far
+// future, are neither counted nor removed by the trim, and none of this player's replays go.
+TEST_F(TwoAccounts, TheTrimLeavesAnotherAccountsFilesAndKeepsThisPlayersGames) {
+  const std::string folder = make_folder(0, 0, 01777);
+  const std::string replays = folder + "/replays";
+  const auto record_game = [&](int64_t started_s) {
+    Replay header;
+    header.started_s = started_s;
+    ReplayWriter writer;
+    writer.begin(replays, header);
+    ReplayItem stay;
+    stay.command = TurnCommand::Stay;
+    writer.add(stay);
+    writer.finish({ReplayEnd::Over, 1, 10, 1});
+    writer.tidy_folder();
+  };
+  const Account first{first_uid, first_uid, {first_uid}};
+  ASSERT_EQ(as_account(first, [&] { record_game(1766000000); }).status, 0);
+  const Outcome planted = as_account({second_uid, second_uid, {second_uid}}, [&] {
+    for (int n = 0; n < replays_kept; ++n) {
+      write_file(replays + "/9999-12-31_235959_L1_S0-" + std::to_string(n) + ".skr", {});
+    }
+  });
+  ASSERT_EQ(planted.status, 0);
+  const Outcome next = as_account(first, [&] { record_game(1766000100); });
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(next.printed, "");
+  int mine = 0, others = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(replays)) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+    ++(info.st_uid == first_uid ? mine : others);
+  }
+  EXPECT_EQ(mine, 2);
+  EXPECT_EQ(others, replays_kept);
 }
 
 }  // namespace

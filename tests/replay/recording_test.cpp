@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ std::vector<uint8_t> bytes_of(const fs::path& path) {
 std::string text_of(const fs::path& path) {
   const std::vector<uint8_t> bytes = bytes_of(path);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// A replay's name: the start's stamp, eight hex digits drawn at random, then its ending.
+bool named(const fs::path& file, const std::string& stamp, const std::string& ending) {
+  return std::regex_match(file.filename().string(),
+                          std::regex(stamp + "-[0-9a-f]{8}" + ending + "\\.skr"));
 }
 
 std::vector<fs::path> replays_in(const std::string& dir) {
@@ -188,9 +195,10 @@ TEST(Recording, EachGameGoesToAFileThatPlaysBackToItsEnd) {
   EXPECT_EQ(first.result.end, ReplayEnd::Over);
   EXPECT_GE(first.result.turns, 12);
   EXPECT_EQ(snapshot_of(first), given_up.substr(given_up.find('\n')));
-  EXPECT_EQ(files[0].filename().string(), "2025-12-17_193320_L" +
-                                              std::to_string(first.result.level) + "_S" +
-                                              std::to_string(first.result.score) + ".skr");
+  EXPECT_TRUE(
+      named(files[0], "2025-12-17_193320",
+            "_L" + std::to_string(first.result.level) + "_S" + std::to_string(first.result.score)))
+      << files[0];
   EXPECT_LT(fs::file_size(files[0]), 120u);
 
   const PlaybackOutcome second = played(files[1]);
@@ -211,7 +219,7 @@ TEST(Recording, AKilledProgramLeavesTheGameUpToItsLastTurn) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
   const std::vector<fs::path> files = replays_in(dir);
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].filename().string(), "2025-12-17_193320_unfinished.skr");
+  EXPECT_TRUE(named(files[0], "2025-12-17_193320", "_unfinished")) << files[0];
   const PlaybackOutcome outcome = played(files[0]);
   ASSERT_TRUE(outcome.ok) << outcome.problem;
   EXPECT_EQ(outcome.result.end, ReplayEnd::CutShort);
@@ -341,16 +349,24 @@ TEST(Recording, AFullDiskIsToldAndTheGamePlaysOn) {
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
+// Only well-formed finished replays count: a game in play, a game waiting to be counted, other
+// files and empty files named like replays of a far future are neither counted nor removed, and
+// the game just played stays whatever its name.
 TEST(Recording, OnlyTheLastThousandGamesAreKept) {
   const std::string dir = fresh_dir();
   fs::create_directory(dir + "/replays");
+  const std::string game_sized(40, 'x');
   char name[64];
   for (int i = 0; i < 1000; ++i) {
     std::snprintf(name, sizeof name, "/replays/2020-01-01_%06d_L1_S0.skr", i);
-    std::ofstream(dir + name) << "x";
+    std::ofstream(dir + name) << game_sized;
+    std::snprintf(name, sizeof name, "/replays/9999-12-31_235959_L1_S0-%d.skr", i);
+    std::ofstream(dir + name) << "";
   }
-  std::ofstream(dir + "/replays/2019-01-01_000000_unfinished.skr") << "a game in play";
-  std::ofstream(dir + "/replays/notes.txt") << "mine";
+  const char* const others[] = {"2019-01-01_000000_unfinished.skr",
+                                "2019-01-01_000000-0a1b2c3d_L1_S50_unsaved.skr", "notes.txt",
+                                "2019-01-01_000000.skr"};
+  for (const char* other : others) std::ofstream(dir + "/replays/" + other) << game_sized;
   ASSERT_EQ(run_copy(dir, recording(),
                      [] {
                        headless_key(3000, '8');
@@ -358,12 +374,40 @@ TEST(Recording, OnlyTheLastThousandGamesAreKept) {
                      }),
             0);
   const std::vector<fs::path> files = replays_in(dir);
-  EXPECT_EQ(files.size(), 1002u);
+  EXPECT_EQ(files.size(), 2000u + std::size(others));
   EXPECT_FALSE(fs::exists(dir + "/replays/2020-01-01_000000_L1_S0.skr"));
   EXPECT_TRUE(fs::exists(dir + "/replays/2020-01-01_000001_L1_S0.skr"));
-  EXPECT_TRUE(fs::exists(dir + "/replays/2019-01-01_000000_unfinished.skr"));
-  EXPECT_TRUE(fs::exists(dir + "/replays/notes.txt"));
-  EXPECT_TRUE(fs::exists(dir + "/replays/2025-12-17_193320_L1_S0.skr"));
+  for (const char* other : others) EXPECT_TRUE(fs::exists(dir + "/replays/" + other)) << other;
+  EXPECT_EQ(std::count_if(
+                files.begin(), files.end(),
+                [](const fs::path& file) { return named(file, "2025-12-17_193320", "_L1_S0"); }),
+            1);
+}
+
+// Another account that makes every name the time alone would give cannot stop the recording.
+TEST(Recording, NamesMadeBeforehandForTheComingSecondDoNotStopTheRecording) {
+  const std::string dir = fresh_dir();
+  fs::create_directory(dir + "/replays");
+  for (const std::string ending : {"_unfinished", "_L1_S0"}) {
+    for (int n = 1; n <= 100; ++n) {
+      const std::string count = n == 1 ? "" : "-" + std::to_string(n);
+      std::ofstream(dir + "/replays/2025-12-17_193320" + count + ending + ".skr") << "taken";
+    }
+  }
+  ASSERT_EQ(run_copy(dir, recording(),
+                     [] {
+                       headless_key(3000, '8');
+                       headless_key(300, 27);
+                     }),
+            0);
+  EXPECT_EQ(text_of(dir + "/stderr"), "");
+  const std::vector<fs::path> files = replays_in(dir);
+  const auto recorded = std::find_if(files.begin(), files.end(), [](const fs::path& file) {
+    return named(file, "2025-12-17_193320", "_L1_S0");
+  });
+  ASSERT_NE(recorded, files.end());
+  const PlaybackOutcome outcome = played(*recorded);
+  EXPECT_TRUE(outcome.ok) << outcome.problem;
 }
 
 TEST(Recording, TheBoardOfTheDayIsTheSameAllDayAndNewEachDay) {

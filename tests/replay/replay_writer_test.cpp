@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,11 @@ TEST(ReplayWriter, TheFileIsTheWholeRecordingAfterEveryCheckpoint) {
     }
     std::string name;
     EXPECT_EQ(file_in(folder, &name), encode_replay(replay)) << "seed " << seed;
-    EXPECT_EQ(name, replay_stamp(replay.started_s) + "_L" + std::to_string(replay.result.level) +
-                        "_S" + std::to_string(replay.result.score) + ".skr");
+    EXPECT_TRUE(
+        std::regex_match(name, std::regex(replay_stamp(replay.started_s) + "-[0-9a-f]{8}_L" +
+                                          std::to_string(replay.result.level) + "_S" +
+                                          std::to_string(replay.result.score) + "\\.skr")))
+        << name;
     fs::remove_all(made);
   }
 }
