@@ -1,7 +1,8 @@
 #!/bin/sh
-# Finished games the hall of fame keeps while copies of the game are killed: hof_kills (32
-# copies on one file, 30 games each, 28 SIGKILLs at random moments, a new copy after each)
-# for a few seeds, and the sums.
+# Finished games the hall of fame keeps while copies of the game are killed and its lock is
+# held by another process: hof_kills (32 copies on one file, 30 games each, 28 SIGKILLs at
+# random moments, a new copy after each, and a process taking the lock at random moments for
+# up to 0.6 s; one more start at the end counts what waits) for a few seeds, and the sums.
 # Usage: bench/hof_kills.sh [BUILD_DIR [RUNS]]
 #   BUILD_DIR  the build to measure (default $SKRANDEL_BUILD_DIR, else build/default)
 #   RUNS       runs with seeds 1..RUNS (default 5)
@@ -24,12 +25,15 @@ while [ "$seed" -le "$runs" ]; do
 "
   seed=$((seed + 1))
 done
-# "32 copies, 28 killed: F games finished, E ending when killed, N in the file: L lost, T counted twice"
-sums=$(printf '%s' "$lines" | awk '
-  { killed += $3; finished += $5; ending += $8; in_file += $12; lost += $16; twice += $18 }
-  END { printf "%d %d %d %d %d %d\n", killed, finished, ending, in_file, lost, twice }')
-# shellcheck disable=SC2086 # six numbers
+# "32 copies, K killed, H locks held: F games finished, E ending when killed, N in the file
+# (W waited for the next start, S still wait): L lost, T counted twice": its numbers in order.
+sums=$(printf '%s' "$lines" | sed 's/[^0-9]\{1,\}/ /g' | awk '
+  { killed += $2; holds += $3; finished += $4; ending += $5; in_file += $6; waited += $7
+    still += $8; lost += $9; twice += $10 }
+  END { printf "%d %d %d %d %d %d %d %d %d\n", killed, holds, finished, ending, in_file, waited,
+        still, lost, twice }')
+# shellcheck disable=SC2086 # nine numbers
 set -- $sums
-echo "in all: $1 copies killed, $2 games finished, $3 ending when killed, $4 in the file: $5 lost, $6 counted twice [target: none lost, none twice]"
-bench_result "Finished games kept, 32 copies on one file, 28 killed at random ($runs runs)" \
-  "$5 of $2 lost, $6 counted twice" "none lost, none twice"
+echo "in all: $1 copies killed, $2 locks held, $3 games finished, $4 ending when killed, $5 in the file ($6 waited for the next start, $7 still wait): $8 lost, $9 counted twice [target: none lost, none twice]"
+bench_result "Finished games kept, 32 copies on one file, 28 killed and the lock held at random ($runs runs)" \
+  "$8 of $3 lost, $9 counted twice" "none lost, none twice"
