@@ -44,7 +44,8 @@ constexpr int unavailable = 503;
 void refuse_and_close(httplib::Response& res, int code, const std::string& sentence) {
   res.status = code;
   res.set_header("Connection", "close");
-  const auto body = std::make_shared<std::string>(json{{"error", sentence}}.dump());
+  const auto body = std::make_shared<std::string>(
+      json{{"error", sentence}}.dump(-1, ' ', false, json::error_handler_t::replace));
   res.set_content_provider(body->size(), "application/json",
                            [body](size_t offset, size_t length, httplib::DataSink& sink) {
                              sink.write(body->data() + offset, length);
@@ -54,7 +55,8 @@ void refuse_and_close(httplib::Response& res, int code, const std::string& sente
 
 void answer(httplib::Response& res, int code, const json& body) {
   res.status = code;
-  res.set_content(body.dump(), "application/json");
+  // A name from a path may be any bytes: what is no UTF-8 shows as U+FFFD.
+  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
 }
 
 void refuse(httplib::Response& res, int code, const std::string& sentence) {
