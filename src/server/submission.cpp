@@ -2,21 +2,14 @@
 
 #include <mutex>
 
-#include "replay/replay_player.h"
+#include "replay/check_replay.h"
+#include "rules/daily.h"
 #include "server/calendar.h"
 
 namespace {
 
 // The rules keep one game in globals, so games are played one at a time.
 std::mutex rules_in_use;
-
-int date_seed(int64_t day) {
-  constexpr int first_seed = 1;
-  constexpr uint32_t seed_count = 65535;
-  uint32_t mixed = static_cast<uint32_t>(day) * 2654435761u;
-  mixed ^= mixed >> 16;
-  return first_seed + static_cast<int>(mixed % seed_count);
-}
 
 SubmissionVerdict refused(std::string problem) {
   SubmissionVerdict verdict;
@@ -32,10 +25,10 @@ std::string sentence(std::string line) {
 // The date whose board a daily game belongs to: the date of its start, or the day before for
 // a game started in the first hour after midnight with the day before's seed.
 std::optional<int64_t> daily_game_day(uint32_t seed, int64_t started_s) {
-  const int64_t day = calendar_day_of(started_s);
-  if (static_cast<uint32_t>(date_seed(day)) == seed) return day;
-  const bool in_grace = started_s - day * seconds_a_day < daily_start_grace_s;
-  if (in_grace && static_cast<uint32_t>(date_seed(day - 1)) == seed) return day - 1;
+  const int64_t day = utc_day(started_s);
+  if (static_cast<uint32_t>(daily_seed_of_day(day)) == seed) return day;
+  const bool in_grace = utc_second_of_day(started_s) < replay_daily_grace_s;
+  if (in_grace && static_cast<uint32_t>(daily_seed_of_day(day - 1)) == seed) return day - 1;
   return std::nullopt;
 }
 
@@ -54,12 +47,9 @@ int64_t board_closes_at(int64_t day) { return (day + board_open_days) * seconds_
 
 SubmissionVerdict judge_submission(const std::vector<uint8_t>& bytes, int64_t now_s) {
   Replay replay;
-  std::string problem;
-  if (!decode_replay(bytes.data(), bytes.size(), replay, problem))
-    return refused(sentence(problem));
   {
     const std::lock_guard<std::mutex> lock(rules_in_use);
-    const PlaybackOutcome outcome = play_back(replay);
+    const PlaybackOutcome outcome = check_replay_bytes(bytes.data(), bytes.size(), replay);
     if (!outcome.ok) return refused(sentence(outcome.problem));
   }
   if (replay.result.end != ReplayEnd::Over) {

@@ -12,8 +12,6 @@ inline const std::string free_board = "free";
 
 // A board of the day takes games until the end of the next UTC day.
 constexpr int board_open_days = 2;
-// A daily game started this long after its date's end still belongs to that date.
-constexpr int64_t daily_start_grace_s = 3600;
 
 struct SubmittedGame {
   std::string board;  // "YYYY-MM-DD" or free_board

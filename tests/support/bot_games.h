@@ -10,6 +10,7 @@
 #include "rules/actions.h"
 #include "rules/advance.h"
 #include "rules/commands.h"
+#include "rules/daily.h"
 #include "rules/level.h"
 #include "rules/report.h"
 #include "rules/state.h"
@@ -87,9 +88,7 @@ inline std::vector<ReplayItem> choose(std::mt19937& choices) {
 
 // The seed of a UTC day's board, as the game draws it.
 inline uint32_t bot_daily_seed(int64_t day) {
-  uint32_t mixed = static_cast<uint32_t>(day) * 2654435761u;
-  mixed ^= mixed >> 16;
-  return 1 + mixed % 65535u;
+  return static_cast<uint32_t>(daily_seed_of_day(day));
 }
 
 inline Replay bot_game(const BotGameAsked& asked) {
