@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   std::thread stopper([&server, quit_signals] {
     int received = 0;
     sigwait(&quit_signals, &received);
+    std::fprintf(stderr, "skrandel-server: stopping after the requests in flight\n");
     server.stop();
   });
   std::fprintf(stderr, "skrandel-server: listening on %s:%d\n", options->host.c_str(), port);
