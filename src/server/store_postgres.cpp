@@ -57,10 +57,14 @@ const Prepared statements[] = {
      " SET game_id = excluded.game_id, score = excluded.score, level = excluded.level,"
      " turns = excluded.turns WHERE (excluded.score, excluded.level, best.turns)"
      " > (best.score, best.level, excluded.turns)"},
+    {"mine", "SELECT score, level, turns, game_id FROM best WHERE board = $1 AND player_id = $2"},
+    // The rows ahead of a player's best, as four ranges of the ranking's index.
     {"rank",
-     "SELECT COUNT(*) FROM best o, best mine WHERE mine.board = $1 AND mine.player_id = $2"
-     " AND o.board = $1 AND (o.score, o.level, -o.turns, -o.game_id)"
-     " > (mine.score, mine.level, -mine.turns, -mine.game_id)"},
+     "SELECT (SELECT COUNT(*) FROM best WHERE board = $1 AND score > $2)"
+     " + (SELECT COUNT(*) FROM best WHERE board = $1 AND score = $2 AND level > $3)"
+     " + (SELECT COUNT(*) FROM best WHERE board = $1 AND score = $2 AND level = $3"
+     " AND turns < $4) + (SELECT COUNT(*) FROM best WHERE board = $1 AND score = $2"
+     " AND level = $3 AND turns = $4 AND game_id < $5)"},
     {"board",
      "SELECT p.name, b.level, b.score, b.turns, b.game_id FROM best b"
      " JOIN players p ON p.id = b.player_id WHERE b.board = $1"
@@ -162,7 +166,10 @@ class PostgresStore final : public Store {
         work.exec_prepared("add_best", game.board, game.player_id, added.id, game.score, game.level,
                            game.turns);
       }
-      const pqxx::row ahead = work.exec_prepared1("rank", board, game.player_id);
+      const pqxx::row mine = work.exec_prepared1("mine", board, game.player_id);
+      const pqxx::row ahead =
+          work.exec_prepared1("rank", board, mine[0].as<int>(), mine[1].as<int>(),
+                              mine[2].as<int>(), mine[3].as<int64_t>());
       added.rank = ahead[0].as<int>() + 1;
       work.commit();
       return added;

@@ -159,6 +159,13 @@ GameFigures figures_of(const Statement& row) {
   return figures;
 }
 
+constexpr const char* rank_query =
+    "SELECT (SELECT COUNT(*) FROM best WHERE board = ?1 AND score > ?2)"
+    " + (SELECT COUNT(*) FROM best WHERE board = ?1 AND score = ?2 AND level > ?3)"
+    " + (SELECT COUNT(*) FROM best WHERE board = ?1 AND score = ?2 AND level = ?3"
+    " AND turns < ?4) + (SELECT COUNT(*) FROM best WHERE board = ?1 AND score = ?2"
+    " AND level = ?3 AND turns = ?4 AND game_id < ?5)";
+
 constexpr const char* figures_columns =
     "SELECT g.id, p.name, g.board, g.level, g.score, g.turns, g.submitted_s FROM games g"
     " JOIN players p ON p.id = g.player_id ";
@@ -319,15 +326,16 @@ class SqliteStore final : public Store {
     }
   }
 
-  // The player's place on a board, inside the writer's transaction.
+  // The player's place on a board, inside the writer's transaction: the rows ahead counted
+  // as four ranges of the ranking's index.
   int rank_of(int64_t player_id, const std::string& board) {
-    Statement ahead(writer_,
-                    "SELECT COUNT(*) FROM best o, best mine WHERE mine.board = ?1"
-                    " AND mine.player_id = ?2 AND o.board = ?1 AND (o.score > mine.score"
-                    " OR (o.score = mine.score AND (o.level > mine.level OR (o.level = mine.level"
-                    " AND (o.turns < mine.turns OR (o.turns = mine.turns"
-                    " AND o.game_id < mine.game_id))))))");
-    ahead.bind(1, board).bind(2, player_id).step();
+    Statement mine(writer_,
+                   "SELECT score, level, turns, game_id FROM best WHERE board = ?1"
+                   " AND player_id = ?2");
+    if (!mine.bind(1, board).bind(2, player_id).step()) return 0;
+    Statement ahead(writer_, rank_query);
+    ahead.bind(1, board).bind(2, mine.integer(0)).bind(3, mine.integer(1));
+    ahead.bind(4, mine.integer(2)).bind(5, mine.integer(3)).step();
     return static_cast<int>(ahead.integer(0)) + 1;
   }
 
