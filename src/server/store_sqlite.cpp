@@ -2,7 +2,11 @@
 // one writing connection, the readers from a small pool.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "server/store.h"
@@ -10,7 +14,9 @@
 namespace {
 
 constexpr int busy_timeout_ms = 5000;
-constexpr size_t reader_pool_max = 16;
+// As many as the server has threads, so no call opens a connection of its own.
+constexpr size_t reader_pool_max = 256;
+constexpr size_t group_commit_max = 256;
 
 // Each migration takes the schema from the version before it to its own.
 const char* const migrations[] = {
@@ -180,8 +186,15 @@ class SqliteStore final : public Store {
     execute(writer_, "PRAGMA synchronous = NORMAL");
     execute(writer_, "PRAGMA foreign_keys = ON");
     migrate(writer_);
+    writer_thread_ = std::thread([this] { write_games(); });
   }
   ~SqliteStore() override {
+    {
+      const std::lock_guard<std::mutex> lock(queue_guard_);
+      stopping_ = true;
+    }
+    queue_changed_.notify_all();
+    writer_thread_.join();
     for (sqlite3* reader : readers_) sqlite3_close(reader);
     sqlite3_close(writer_);
   }
@@ -209,9 +222,73 @@ class SqliteStore final : public Store {
     return StoredPlayer{query.integer(0), query.text(1)};
   }
 
+  // The writer takes the games that wait and stores them all in one transaction (a group
+  // commit): each answer comes after the commit that holds its game.
   AddedGame add_game(const NewGame& game) override {
+    PendingGame pending{&game, {}, nullptr, false};
+    {
+      const std::lock_guard<std::mutex> lock(queue_guard_);
+      queue_.push_back(&pending);
+    }
+    queue_changed_.notify_all();
+    std::unique_lock<std::mutex> lock(queue_guard_);
+    queue_changed_.wait(lock, [&] { return pending.done; });
+    if (pending.failure) std::rethrow_exception(pending.failure);
+    return pending.added;
+  }
+
+ private:
+  struct PendingGame {
+    const NewGame* game;
+    AddedGame added;
+    std::exception_ptr failure;
+    bool done = false;
+  };
+
+  void write_games() {
+    for (;;) {
+      std::vector<PendingGame*> batch;
+      {
+        std::unique_lock<std::mutex> lock(queue_guard_);
+        queue_changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        const size_t count = std::min(queue_.size(), group_commit_max);
+        batch.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+      }
+      store_batch(batch);
+      {
+        const std::lock_guard<std::mutex> lock(queue_guard_);
+        for (PendingGame* pending : batch) pending->done = true;
+      }
+      queue_changed_.notify_all();
+    }
+  }
+
+  // One game's failure takes back that game alone; a failed commit takes back them all.
+  void store_batch(const std::vector<PendingGame*>& batch) {
     const std::lock_guard<std::mutex> lock(writing_);
-    Transaction transaction(writer_);
+    try {
+      Transaction transaction(writer_);
+      for (PendingGame* pending : batch) {
+        execute(writer_, "SAVEPOINT game");
+        try {
+          pending->added = store_game(*pending->game);
+          execute(writer_, "RELEASE game");
+        } catch (const StoreFailure&) {
+          pending->failure = std::current_exception();
+          execute(writer_, "ROLLBACK TO game; RELEASE game");
+        }
+      }
+      transaction.commit();
+    } catch (const StoreFailure&) {
+      for (PendingGame* pending : batch) {
+        if (!pending->failure) pending->failure = std::current_exception();
+      }
+    }
+  }
+
+  AddedGame store_game(const NewGame& game) {
     AddedGame added;
     {
       Statement earlier(writer_, "SELECT id, player_id, board FROM games WHERE identity = ?1");
@@ -241,10 +318,10 @@ class SqliteStore final : public Store {
     best.bind(1, game.board).bind(2, game.player_id).bind(3, added.id).bind(4, game.score);
     best.bind(5, game.level).bind(6, game.turns).step();
     added.rank = rank_of(game.player_id, game.board);
-    transaction.commit();
     return added;
   }
 
+ public:
   std::vector<BoardRow> board(const std::string& board, int limit) override {
     Reader reader(*this);
     Statement query(reader.db,
@@ -342,6 +419,11 @@ class SqliteStore final : public Store {
   std::string path_;
   sqlite3* writer_ = nullptr;
   std::mutex writing_;
+  std::mutex queue_guard_;
+  std::condition_variable queue_changed_;
+  std::vector<PendingGame*> queue_;
+  bool stopping_ = false;
+  std::thread writer_thread_;
   std::mutex pool_;
   std::vector<sqlite3*> readers_;
 };

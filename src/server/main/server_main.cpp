@@ -1,6 +1,8 @@
 // skrandel-server: the boards of the day, each game played again by the rules before it ranks.
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,27 @@ constexpr time_t read_timeout_s = 5;
 constexpr time_t write_timeout_s = 5;
 constexpr time_t keep_alive_timeout_s = 5;
 constexpr size_t keep_alive_requests = 1000;
+
+// httplib listens with a backlog of 5 connections, so a crowd of clients connecting at once
+// sees its connections dropped and tried again a second later. Linux takes a second listen()
+// on the same socket as a new backlog; the socket is the one listening on the port.
+void widen_backlog(int port) {
+  constexpr int highest_fd = 1024;
+  for (int fd = 3; fd < highest_fd; ++fd) {
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    sockaddr_storage address{};
+    socklen_t address_length = sizeof address;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || listening == 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &address_length) != 0) {
+      continue;
+    }
+    const int bound_port = address.ss_family == AF_INET6
+                               ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                               : ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    if (bound_port == port) listen(fd, SOMAXCONN);
+  }
+}
 
 int fail(const std::string& line) {
   std::fprintf(stderr, "skrandel-server: %s\n", line.c_str());
@@ -44,6 +67,9 @@ void configure(httplib::Server& server, const ServerOptions& options) {
   server.set_keep_alive_timeout(keep_alive_timeout_s);
   server.set_keep_alive_max_count(keep_alive_requests);
   server.set_payload_max_length(api_body_max_bytes);
+  // An answer's header and body go in two writes: without this the second waits for the
+  // client's delayed acknowledgement, some 40 ms a request.
+  server.set_tcp_nodelay(true);
 }
 
 }  // namespace
@@ -94,6 +120,8 @@ int main(int argc, char** argv) {
   if (port <= 0) {
     return fail("cannot listen on " + options->host + ":" + std::to_string(options->port));
   }
+
+  widen_backlog(port);
 
   std::thread stopper([&server, quit_signals] {
     int received = 0;
