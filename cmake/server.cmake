@@ -16,3 +16,5 @@ target_link_libraries(skrandel-server PRIVATE skrandel_server)
 target_compile_definitions(skrandel-server PRIVATE SKRANDEL_VERSION="${PROJECT_VERSION}")
 set_target_properties(skrandel-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 install(TARGETS skrandel-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/server/skrandel-server.service
+        DESTINATION lib/systemd/system)

@@ -183,8 +183,9 @@ int load(const std::vector<int>& ports, int clients, const std::vector<Bytes>& g
       client.Get("/api/v1/health");
       ++connected;
       while (!started) std::this_thread::yield();
+      // The same game again is a retry from its own player, and a copy from anyone else.
       const httplib::Headers headers = {
-          {"Authorization", "Bearer " + tokens[static_cast<size_t>(c)]}};
+          {"Authorization", "Bearer " + tokens[same_game ? 0 : static_cast<size_t>(c)]}};
       std::vector<double> mine;
       const auto interval = std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(rate_per_s > 0 ? clients / rate_per_s : 0));
@@ -217,11 +218,14 @@ int load(const std::vector<int>& ports, int clients, const std::vector<Bytes>& g
   started = true;
   for (std::thread& thread : threads) thread.join();
   const double elapsed = seconds_since(start);
+  const std::string paced =
+      rate_per_s > 0 ? " paced at " + std::to_string(static_cast<int>(rate_per_s)) + "/s" : "";
   std::printf(
-      "clients %d: %.0f verified submissions/s, p50 %.2f ms, p99 %.2f ms (%zu verified, %zu other, "
-      "%.1f s)\n",
-      clients, static_cast<double>(verified) / elapsed, percentile_ms(latencies_ms, 0.5),
-      percentile_ms(latencies_ms, 0.99), verified.load(), other.load(), elapsed);
+      "clients %d%s: %.0f verified submissions/s, p50 %.2f ms, p99 %.2f ms (%zu verified, %zu "
+      "other, %.1f s)\n",
+      clients, paced.c_str(), static_cast<double>(verified) / elapsed,
+      percentile_ms(latencies_ms, 0.5), percentile_ms(latencies_ms, 0.99), verified.load(),
+      other.load(), elapsed);
   return other == 0 ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Debian package: the program, its pictures, the desktop entry and the manual page, gzipped
-# where man looks for it; the page itself renders without a warning.
+# where man looks for it (the page itself renders without a warning), and the board's server
+# with its systemd unit.
 # usage: package.sh BUILD_DIR WORK_DIR
 build=$1
 work=$2
@@ -16,7 +17,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 dpkg-deb -c "$deb" | awk '{ print $NF }' >"$work/contents"
 for file in ./usr/bin/skrandel ./usr/share/skrandel/arrows.pcx ./usr/share/skrandel/icons.pcx \
-  ./usr/share/applications/skrandel.desktop ./usr/share/man/man6/skrandel.6.gz; do
+  ./usr/share/applications/skrandel.desktop ./usr/share/man/man6/skrandel.6.gz \
+  ./usr/bin/skrandel-server ./usr/lib/systemd/system/skrandel-server.service; do
   grep -qx "$file" "$work/contents" || fail "$file is not in the package"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man6/skrandel.6.gz >"$work/page.gz"
