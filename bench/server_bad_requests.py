@@ -6,6 +6,7 @@ Prints a Markdown table (docs/SERVER.md keeps today's)."""
 import json
 import os
 import re
+import select
 import socket
 import struct
 import subprocess
@@ -51,18 +52,28 @@ def raw(data_parts, pause=0.0, read_for=15.0):
     sent = 0
     with socket.create_connection(("127.0.0.1", port)) as connection:
         connection.settimeout(read_for)
+        answer = ""
+        answered_at = None
         try:
             for part in data_parts:
                 connection.sendall(part)
                 sent += len(part)
                 if pause:
-                    time.sleep(pause)
+                    # An answer that comes while the client still sends is timed when it comes.
+                    readable, _, _ = select.select([connection], [], [], pause)
+                    if readable:
+                        answer = connection.recv(4096).decode("latin-1")
+                        answered_at = time.time()
+                        break
         except OSError:
             pass
-        try:
-            answer = connection.recv(4096).decode("latin-1")
-        except OSError as error:
-            answer = "(%s)" % error
+        if not answer:
+            try:
+                answer = connection.recv(4096).decode("latin-1")
+            except OSError as error:
+                answer = "(%s)" % error
+        if answered_at is not None:
+            start = start - (time.time() - answered_at)
     line = answer.split("\r\n", 1)[0] if answer else "(connection ended, no answer)"
     body = answer.split("\r\n\r\n", 1)[1] if "\r\n\r\n" in answer else ""
     return line, time.time() - start, sent, body

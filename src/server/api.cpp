@@ -163,6 +163,9 @@ class Api {
     });
     if (over) return too_large(res);
     if (late) return refuse_and_close(res, status::bad_request, "The body came too slowly.");
+    if (bytes.size() < announced_bytes(req)) {
+      return refuse_and_close(res, status::bad_request, "The body ended before its length.");
+    }
     const SubmissionVerdict verdict = judge_submission(bytes, now_ms / 1000);
     if (!verdict.accepted) return refuse(res, status::unprocessable, verdict.problem);
     store_game(res, *player, verdict.game, std::move(bytes), now_ms / 1000);
