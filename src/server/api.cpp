@@ -209,15 +209,11 @@ class Api {
     if (!limit) return refuse(res, status::bad_request, "The limit is a number from 1 to 1000.");
     const std::string name = req.matches[1];
     const std::optional<std::string> key = player_name_key(name);
-    const auto games = key ? store_.player_games(*key, *limit) : std::nullopt;
-    if (!games) return refuse(res, status::not_found, "No player is called " + name + ".");
+    const std::optional<PlayerGames> found = key ? store_.player_games(*key, *limit) : std::nullopt;
+    if (!found) return refuse(res, status::not_found, "No player is called " + name + ".");
     json list = json::array();
-    std::string shown_name = name;
-    for (const GameFigures& game : *games) {
-      list.push_back(figures_json(game));
-      shown_name = game.name;
-    }
-    answer(res, status::ok, json{{"name", shown_name}, {"games", std::move(list)}});
+    for (const GameFigures& game : found->games) list.push_back(figures_json(game));
+    answer(res, status::ok, json{{"name", found->name}, {"games", std::move(list)}});
   }
 
   void game(const httplib::Request& req, httplib::Response& res) {

@@ -44,6 +44,11 @@ struct GameFigures {
   int64_t submitted_s = 0;
 };
 
+struct PlayerGames {
+  std::string name;  // as it was registered
+  std::vector<GameFigures> games;
+};
+
 struct BoardRow {
   int rank = 0;
   std::string name;
@@ -72,8 +77,7 @@ class Store {
   // then the earlier submission.
   virtual std::vector<BoardRow> board(const std::string& board, int limit) = 0;
   // Nothing when no such player; the games newest first.
-  virtual std::optional<std::vector<GameFigures>> player_games(const std::string& name_key,
-                                                               int limit) = 0;
+  virtual std::optional<PlayerGames> player_games(const std::string& name_key, int limit) = 0;
   virtual std::optional<GameFigures> game(int64_t id) = 0;
   virtual std::optional<std::vector<uint8_t>> replay(int64_t id) = 0;
   virtual void check() = 0;  // throws StoreFailure when the database does not answer

@@ -69,7 +69,7 @@ const Prepared statements[] = {
      "SELECT p.name, b.level, b.score, b.turns, b.game_id FROM best b"
      " JOIN players p ON p.id = b.player_id WHERE b.board = $1"
      " ORDER BY b.score DESC, b.level DESC, b.turns, b.game_id LIMIT $2"},
-    {"player_id", "SELECT id FROM players WHERE name_key = $1"},
+    {"player_id", "SELECT id, name FROM players WHERE name_key = $1"},
     {"player_games",
      "SELECT g.id, p.name, g.board, g.level, g.score, g.turns, g.submitted_s FROM games g"
      " JOIN players p ON p.id = g.player_id WHERE g.player_id = $1 ORDER BY g.id DESC LIMIT $2"},
@@ -189,18 +189,17 @@ class PostgresStore final : public Store {
     });
   }
 
-  std::optional<std::vector<GameFigures>> player_games(const std::string& name_key,
-                                                       int limit) override {
-    return run([&](pqxx::connection& connection) -> std::optional<std::vector<GameFigures>> {
+  std::optional<PlayerGames> player_games(const std::string& name_key, int limit) override {
+    return run([&](pqxx::connection& connection) -> std::optional<PlayerGames> {
       pqxx::read_transaction work(connection);
       const pqxx::result player = work.exec_prepared("player_id", name_key);
       if (player.empty()) return std::nullopt;
-      std::vector<GameFigures> games;
+      PlayerGames found{player[0][1].as<std::string>(), {}};
       for (const pqxx::row& row :
            work.exec_prepared("player_games", player[0][0].as<int64_t>(), limit)) {
-        games.push_back(figures_of(row));
+        found.games.push_back(figures_of(row));
       }
-      return games;
+      return found;
     });
   }
 

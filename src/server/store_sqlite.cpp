@@ -337,18 +337,17 @@ class SqliteStore final : public Store {
     return rows;
   }
 
-  std::optional<std::vector<GameFigures>> player_games(const std::string& name_key,
-                                                       int limit) override {
+  std::optional<PlayerGames> player_games(const std::string& name_key, int limit) override {
     Reader reader(*this);
-    Statement player(reader.db, "SELECT id FROM players WHERE name_key = ?1");
+    Statement player(reader.db, "SELECT id, name FROM players WHERE name_key = ?1");
     if (!player.bind(1, name_key).step()) return std::nullopt;
     Statement query(reader.db, (std::string(figures_columns) +
                                 "WHERE g.player_id = ?1 ORDER BY g.id DESC LIMIT ?2")
                                    .c_str());
     query.bind(1, player.integer(0)).bind(2, limit);
-    std::vector<GameFigures> games;
-    while (query.step()) games.push_back(figures_of(query));
-    return games;
+    PlayerGames found{player.text(1), {}};
+    while (query.step()) found.games.push_back(figures_of(query));
+    return found;
   }
 
   std::optional<GameFigures> game(int64_t id) override {

@@ -62,6 +62,11 @@ TEST_P(Api, RegistersNamesByTheHallOfFamesRulesAndRefusesATakenOneInAnyCase) {
     EXPECT_EQ(refused.status, 400) << bad;
     EXPECT_TRUE(refused.body.contains("error")) << bad;
   }
+  // A player is found by the name in any case, and shown as registered.
+  const Answer found = get("/api/v1/players/zo%C3%AB%20%C3%BCNAL");
+  EXPECT_EQ(found.status, 200) << found.bytes;
+  EXPECT_EQ(found.body["name"], "Zoë Ünal");
+  EXPECT_TRUE(found.body["games"].empty());
   for (const char* malformed : {"", "{", "[]", "{\"name\": 7}", "{\"nom\": \"Ann\"}"}) {
     EXPECT_EQ(request("POST", "/api/v1/players", malformed).status, 400) << malformed;
   }
