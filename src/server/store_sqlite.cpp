@@ -180,12 +180,18 @@ class SqliteStore final : public Store {
  public:
   explicit SqliteStore(const std::string& path) : path_(path) {
     writer_ = open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    execute(writer_, "PRAGMA journal_mode = WAL");
-    // In WAL a commit at NORMAL survives the program's crash; the machine's crash may take the
-    // last commits back, never corrupt the file.
-    execute(writer_, "PRAGMA synchronous = NORMAL");
-    execute(writer_, "PRAGMA foreign_keys = ON");
-    migrate(writer_);
+    try {
+      execute(writer_, "PRAGMA journal_mode = WAL");
+      // In WAL a commit at NORMAL survives the program's crash; the machine's crash may take
+      // the last commits back, never corrupt the file.
+      execute(writer_, "PRAGMA synchronous = NORMAL");
+      execute(writer_, "PRAGMA foreign_keys = ON");
+      migrate(writer_);
+    } catch (const StoreFailure&) {
+      // No destructor runs for a store that was never made.
+      sqlite3_close(writer_);
+      throw;
+    }
     writer_thread_ = std::thread([this] { write_games(); });
   }
   ~SqliteStore() override {
