@@ -2,7 +2,7 @@
 // narrow screen), the pointer, a text field for typing, keys that belong to the page, full
 // screen, the hall of fame kept in localStorage, the address (#seed=N, #daily, #replay=...),
 // the state after Exit (a link to the last game, the best games of this browser to watch
-// again) and the offline copy.
+// again), the board of the day online and the offline copy.
 'use strict';
 
 (function () {
@@ -212,6 +212,7 @@
     dailyButton.hidden = false;
     fitPage();  // with the buttons' size
     keepOffline();
+    startBoard();
   }
 
   // The host puts a frame on the canvas: the parts follow at the next frame of the page.
@@ -245,6 +246,7 @@
       fitWhole();
     }
     if (cardWords !== null) showCardWords();
+    if (pageCompleted) placeBoardBox();
   }
 
   // --- a card's words, laid out by the page where the picture's would be too small ----------
@@ -366,6 +368,7 @@
 
   function onPointerDown(event) {
     if (event.pointerType === 'touch') touchSeen = true;
+    if (boardOwns(event.target)) return;
     if (!event.isPrimary || press) return;
     var element = shownElementAt(event.target, event.clientX, event.clientY);
     if (!element) return;
@@ -539,6 +542,7 @@
       typing.blur();
       if (running) canvas.focus({ preventScroll: true });
     }
+    showBoardGame();  // with the name just typed in the hall of fame
   }
 
   var typingWatched = false;
@@ -852,6 +856,14 @@
       }
       return result;
     };
+    var rename = fs.rename;
+    fs.rename = function (from, to) {
+      var result = rename.apply(this, arguments);
+      if (String(to).indexOf(replaysDir + '/') === 0 && finishedName.test(to)) {
+        setTimeout(function () { boardGameFinished(to); }, 0);
+      }
+      return result;
+    };
   }
 
   function prepareFiles() {
@@ -861,6 +873,589 @@
     loadHallOfFame(fs);
     watchWrites(fs);
     prepareReplay(fs);
+  }
+
+  // --- the board of the day online: a finished game sent, the day's ranking ----------------
+  // The server is the site's own origin unless the site was built with another address. A game
+  // the player chose to send waits in localStorage until the server has answered for it; a
+  // retry sends the same bytes, which the server answers as the game it already has.
+  var boardPlayersKey = 'skrandel.board.players';  // lower-case name: { name, token }
+  var boardOutboxKey = 'skrandel.board.outbox';  // [{ data, name, board }], oldest first
+  var boardSentKey = 'skrandel.board.sent';  // [{ id, board, rank, level, score, data }]
+  var boardSeenKey = 'skrandel.board.seen';  // this site has answered as a board once
+  var boardSentKept = 50;
+  var boardRowsShown = 50;
+  var boardBoxNarrowest = 160;  // CSS pixels beside the picture
+  var serviceUnavailable = 503;
+  var replayHeaderBytes = 18;
+  var replayTrailerBytes = 17;
+  var replayFlagDaily = 2;
+  var replayEndOver = 1;
+  var hofNameBytes = 31;  // the first section's last name, as typed in the hall of fame
+  var dayMs = 86400 * 1000;
+  var dailySeedMultiplier = 2654435761;  // the board of the day's seed, as the rules draw it
+  // Code page 437 from 0x80 on: the hall of fame keeps its names in the ROM font's bytes.
+  var cp437High = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+
+  var boardBox = document.getElementById('board-box');
+  var boardGame = document.getElementById('board-game');
+  var boardNameRow = document.getElementById('board-name-row');
+  var boardName = document.getElementById('board-name');
+  var boardSend = document.getElementById('board-send');
+  var boardOpen = document.getElementById('board-open');
+  var boardStatus = document.getElementById('board-status');
+  var boardView = document.getElementById('board-view');
+  var boardTitle = document.getElementById('board-title');
+  var boardRows = document.getElementById('board-rows');
+  var boardNote = document.getElementById('board-note');
+  var boardProblem = document.getElementById('board-problem');
+  var boardEarlier = document.getElementById('board-earlier');
+  var boardLater = document.getElementById('board-later');
+
+  function boardAddress() {
+    var meta = document.querySelector('meta[name="skrandel-board-server"]');
+    var address = meta ? meta.content.trim() : '';
+    if (!address && /^https?:$/.test(location.protocol)) address = location.origin;
+    return address.replace(/\/+$/, '');
+  }
+  var boardBase = boardAddress();
+  var boardAvailable = false;  // the server answered, now or on an earlier visit
+  var boardOffered = null;  // the last finished daily game of this visit: { data, figures }
+  var boardShownDate = '';
+
+  function boardApi(path) { return boardBase + '/api/v1' + path; }
+
+  function readStoredJson(key, isWanted, fallback) {
+    try {
+      var value = JSON.parse(localStorage.getItem(key));
+      return isWanted(value) ? value : fallback;
+    } catch (error) {
+      return fallback;
+    }
+  }
+
+  function storeJson(key, value) {
+    try {
+      localStorage.setItem(key, JSON.stringify(value));
+      return true;
+    } catch (error) {
+      return false;  // storage refused: what it held stays as it was
+    }
+  }
+
+  var isList = Array.isArray;
+  function isRecord(value) { return value !== null && typeof value === 'object' && !isList(value); }
+
+  function boardOutbox() { return readStoredJson(boardOutboxKey, isList, []); }
+  function boardSent() { return readStoredJson(boardSentKey, isList, []); }
+  function boardPlayers() { return readStoredJson(boardPlayersKey, isRecord, {}); }
+
+  function utcDate(ms) { return new Date(ms).toISOString().slice(0, 10); }
+  function todayUtc() { return utcDate(Date.now()); }
+  function shiftDate(date, days) { return utcDate(Date.parse(date + 'T00:00:00Z') + days * dayMs); }
+  // A board takes games until the end of the next day; then its replays may be watched.
+  function boardClosed(date) { return Date.now() >= Date.parse(date + 'T00:00:00Z') + 2 * dayMs; }
+
+  // What the header and trailer of a replay say (the server plays the rest).
+  function replayFigures(bytes) {
+    if (bytes.length < replayHeaderBytes + replayTrailerBytes) return null;
+    if (String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'SKRR') return null;
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    var trailer = bytes.length - replayTrailerBytes;
+    var startedMs = Number(view.getBigInt64(10, true)) * 1000;
+    return {
+      daily: (bytes[5] & replayFlagDaily) !== 0,
+      board: dailyBoardOf(view.getUint32(6, true), startedMs),
+      over: bytes[trailer] === replayEndOver,
+      level: view.getUint32(trailer + 1, true),
+      score: view.getInt32(trailer + 5, true),
+    };
+  }
+
+  // The board of the day of a seed: its start's date, or the date before for a game begun just
+  // before midnight that read its start just after.
+  function dailySeedOfDay(day) {
+    var mixed = Math.imul(day, dailySeedMultiplier) >>> 0;
+    mixed = (mixed ^ (mixed >>> 16)) >>> 0;
+    return 1 + mixed % 65535;
+  }
+
+  function dailyBoardOf(seed, startedMs) {
+    var day = Math.floor(startedMs / dayMs);
+    var late = seed !== dailySeedOfDay(day) && seed === dailySeedOfDay(day - 1);
+    return utcDate((late ? day - 1 : day) * dayMs);
+  }
+
+  function fromCp437(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length && bytes[i] !== 0; ++i) {
+      text += bytes[i] < 0x80 ? String.fromCharCode(bytes[i]) : cp437High[bytes[i] - 0x80];
+    }
+    return text;
+  }
+
+  // The name last typed in the hall of fame: the game's file, or its copy once the game ended.
+  function hallOfFameName() {
+    var bytes = null;
+    try {
+      bytes = Module.FS ? Module.FS.readFile(hofPath) : null;
+    } catch (error) {
+      bytes = null;  // no file yet
+    }
+    if (!bytes) {
+      try {
+        var stored = localStorage.getItem(storageKey);
+        bytes = stored ? decode(stored) : null;
+      } catch (error) {
+        bytes = null;
+      }
+    }
+    return bytes ? fromCp437(bytes.subarray(0, hofNameBytes)).trim() : '';
+  }
+
+  function boardKnows(data) {
+    var same = function (game) { return game.data === data; };
+    return boardOutbox().some(same) || boardSent().some(same);
+  }
+
+  // The game renames a replay once the game has ended: a daily game that ended as the hall of
+  // fame ranks one may go to the board.
+  function boardGameFinished(path) {
+    var bytes;
+    try {
+      bytes = Module.FS.readFile(path);
+    } catch (error) {
+      return;
+    }
+    var figures = replayFigures(bytes);
+    if (!figures || !figures.daily || !figures.over) return;
+    var data = toBase64Url(bytes);
+    if (boardKnows(data)) return;
+    boardOffered = { data: data, figures: figures };
+    boardStatus.textContent = '';  // it told of the game before
+    showBoardGame();
+  }
+
+  function showBoardGame() {
+    var offered = boardOffered;
+    boardGame.hidden = !offered;
+    // A name the board refused keeps the button: the games waiting go under the one typed.
+    boardSend.hidden = !offered && !(boardNameRow.classList.contains('asked') && boardOutbox().length > 0);
+    if (offered) {
+      var figures = offered.figures;
+      var board = figures.board === todayUtc() ? 'today\'s board' : 'the board of ' + figures.board;
+      boardGame.textContent = 'Level ' + figures.level + ', score ' + figures.score + ': your game on ' +
+        board + '.';
+      var name = hallOfFameName();
+      // The hall of fame's name, unless the player typed one here that it lacks or the board refused.
+      if (name && !boardNameRow.classList.contains('asked')) boardName.value = name;
+      boardNameRow.hidden = name !== '' && !boardNameRow.classList.contains('asked');
+    }
+    placeBoardBox();
+  }
+
+  // During a game the box shows only where it leaves the picture clear; after the game it is
+  // part of the page's own end.
+  function placeBoardBox() {
+    // A phone's keyboard opened for the name resizes the page: the box stays while it is used.
+    if (running && !boardBox.hidden && boardBox.contains(document.activeElement)) return;
+    var wanted = boardAvailable && (!running || boardOffered !== null || boardStatus.textContent !== '');
+    boardBox.hidden = !wanted;
+    boardBox.classList.remove('over-picture', 'compact');
+    boardBox.removeAttribute('style');
+    if (!wanted || !running) return;
+    if (!typing.hidden) {
+      boardBox.classList.add('over-picture');  // the name being typed comes first
+    } else if (showingParts) {
+      // Between the title and the pad, if it fits there.
+      var layout = partsLayout(window.innerWidth, window.innerHeight);
+      var top = layout.title.top + pictureParts.title.height * layout.title.scale + partGap;
+      boardBox.style.left = layout.title.left + 'px';
+      boardBox.style.top = top + 'px';
+      boardBox.style.width = (pictureParts.title.width * layout.title.scale) + 'px';
+      boardBox.classList.add('compact');  // the board's own button waits for the game's end
+      var bottom = layout.pad.top - partGap;
+      var left = layout.title.left;
+      [fullButton, dailyButton].forEach(function (button) {
+        var shown = button.getBoundingClientRect();  // none while hidden
+        if (shown.height > 0 && shown.right > left && shown.top >= top) bottom = Math.min(bottom, shown.top - partGap);
+      });
+      boardBox.classList.toggle('over-picture', top + boardBox.offsetHeight > bottom);
+    } else {
+      // Beside the picture, as wide as the margin there allows.
+      var margin = canvas.getBoundingClientRect().left - 2 * partGap;
+      boardBox.style.width = margin + 'px';
+      boardBox.classList.toggle('over-picture', margin < boardBoxNarrowest);
+    }
+  }
+
+  function setBoardStatus(text) {
+    boardStatus.textContent = text;
+    placeBoardBox();
+  }
+
+  // --- sending: the outbox, oldest first, one game at a time --------------------------------
+  function sendOffered() {
+    var offered = boardOffered;
+    if (!offered) return;
+    var name = boardName.value.trim() || hallOfFameName();
+    if (!name) {
+      askBoardName('Type the name to show on the board.');
+      return;
+    }
+    var outbox = boardOutbox();
+    if (!boardKnows(offered.data)) {
+      outbox.push({ data: offered.data, name: name, board: offered.figures.board });
+    }
+    // Nothing waits unless it is stored: without storage the offer stays for another try.
+    if (storeJson(boardOutboxKey, outbox)) {
+      boardOffered = null;
+      showBoardGame();
+    }
+    flushBoardOutbox(outbox);
+  }
+
+  function askBoardName(why) {
+    boardNameRow.classList.add('asked');
+    boardNameRow.hidden = false;
+    boardSend.hidden = false;
+    setBoardStatus(why);
+    boardName.focus();
+  }
+
+  function responseError(response) {
+    return response.json().then(function (body) {
+      return body && typeof body.error === 'string' ? body.error : 'The server answered ' + response.status + '.';
+    }, function () { return 'The server answered ' + response.status + '.'; });
+  }
+
+  // A token for the name: kept from its first registration, or registered now.
+  function boardToken(name) {
+    var players = boardPlayers();
+    var kept = players[name.toLowerCase()];
+    if (kept && kept.token) return Promise.resolve({ token: kept.token });
+    return fetch(boardApi('/players'), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ name: name }),
+    }).then(function (response) {
+      if (response.status === 429 || response.status >= 500) throw new Error('busy');
+      if (response.status !== 201) {
+        return responseError(response).then(function (error) {
+          return { refusedName: response.status === 409 ? 'The name ' + name + ' is taken on the board: type another.' : error };
+        });
+      }
+      return response.json().then(function (player) {
+        players = boardPlayers();
+        players[name.toLowerCase()] = { name: player.name, token: player.token };
+        storeJson(boardPlayersKey, players);
+        return { token: player.token };
+      });
+    });
+  }
+
+  function forgetToken(name) {
+    var players = boardPlayers();
+    delete players[name.toLowerCase()];
+    storeJson(boardPlayersKey, players);
+  }
+
+  function dropFromOutbox(data) {
+    storeJson(boardOutboxKey, boardOutbox().filter(function (game) { return game.data !== data; }));
+  }
+
+  function keepSent(entry, answer) {
+    var sent = boardSent().filter(function (game) { return game.id !== answer.id; });
+    sent.push({ id: answer.id, board: answer.board, rank: answer.rank, level: answer.level,
+                score: answer.score, name: entry.name, data: entry.data });
+    storeJson(boardSentKey, sent.slice(-boardSentKept));
+    dropFromOutbox(entry.data);
+  }
+
+  // One game: 'sent', 'wait' (the server is away or busy: it stays for later), 'refused' (it
+  // never will be taken: dropped) or 'name' (the name needs changing first).
+  function sendBoardGame(entry, retried) {
+    return boardToken(entry.name).then(function (player) {
+      if (player.refusedName) {
+        askBoardName(player.refusedName);
+        return 'name';
+      }
+      return fetch(boardApi('/games'), {
+        method: 'POST',
+        headers: { 'Authorization': 'Bearer ' + player.token, 'Content-Type': 'application/octet-stream' },
+        body: fromBase64Url(entry.data),
+      }).then(function (response) {
+        if (response.status === 200 || response.status === 201) {
+          return response.json().then(function (answer) {
+            keepSent(entry, answer);
+            setBoardStatus('On the board of ' + answer.board + ': rank ' + answer.rank + ', level ' +
+              answer.level + ', score ' + answer.score + '.');
+            return 'sent';
+          });
+        }
+        if (response.status === 401 && !retried) {
+          forgetToken(entry.name);  // the server no longer knows it (a new database)
+          return sendBoardGame(entry, true);
+        }
+        if (response.status === 429 || response.status >= 500) return 'wait';
+        return responseError(response).then(function (error) {
+          dropFromOutbox(entry.data);
+          setBoardStatus('The board refused the game: ' + error);
+          return 'refused';
+        });
+      });
+    });
+  }
+
+  // Each game once a round, read from storage at each step: a game added meanwhile goes too.
+  var boardFlushing = null;
+  function flushBoardOutbox(outbox) {
+    if (boardFlushing) return boardFlushing;
+    var tried = [];
+    var firstUntried = function (games) {
+      return games.filter(function (game) { return game.name && tried.indexOf(game.data) < 0; })[0];
+    };
+    var next = function () {
+      var entry = firstUntried(boardOutbox()) || firstUntried(outbox || []);
+      if (!entry) return Promise.resolve();
+      tried.push(entry.data);
+      return sendBoardGame(entry, false).then(function (outcome) {
+        if (outcome === 'name') return undefined;
+        if (outcome === 'wait') return Promise.reject(new Error('busy'));
+        return next();
+      });
+    };
+    boardFlushing = next().catch(function () {
+      setBoardStatus('The board cannot be reached now: the game waits in this browser and goes ' +
+        'at your next visit.');
+    }).then(function () {
+      boardFlushing = null;
+    });
+    return boardFlushing;
+  }
+
+  // A name refused: the games that wait under it go under the one typed now.
+  function renameWaiting(name) {
+    var outbox = boardOutbox();
+    var refused = outbox.filter(function (game) { return !boardPlayers()[game.name.toLowerCase()]; });
+    refused.forEach(function (game) { game.name = name; });
+    storeJson(boardOutboxKey, outbox);
+  }
+
+  function onBoardSend() {
+    var typed = boardName.value.trim();
+    if (boardNameRow.classList.contains('asked') && typed) renameWaiting(typed);
+    if (boardOffered) {
+      sendOffered();
+    } else if (typed) {
+      flushBoardOutbox();
+      boardSend.hidden = true;
+    }
+    if (running) canvas.focus({ preventScroll: true });
+  }
+
+  // --- the board view -----------------------------------------------------------------------
+  function cell(row, text) {
+    var td = document.createElement('td');
+    td.textContent = text;
+    row.appendChild(td);
+    return td;
+  }
+
+  function ownNames() {
+    var players = boardPlayers();
+    return Object.keys(players).map(function (key) { return players[key].name.toLowerCase(); });
+  }
+
+  function watchFromBoard(id, kept) {
+    if (kept) {
+      watch(kept.data);
+      return;
+    }
+    boardProblem.textContent = 'Loading the game…';
+    fetch(boardApi('/games/' + encodeURIComponent(id) + '/replay')).then(function (response) {
+      if (!response.ok) return responseError(response).then(function (error) { throw new Error(error); });
+      return response.arrayBuffer().then(function (bytes) { watch(toBase64Url(new Uint8Array(bytes))); });
+    }).catch(function (error) {
+      boardProblem.textContent = 'The game cannot be watched now: ' + error.message;
+    });
+  }
+
+  function boardRow(game, own, kept, closed) {
+    var row = document.createElement('tr');
+    row.dataset.game = game.id;
+    if (own) row.className = 'own';
+    cell(row, String(game.rank));
+    var name = cell(row, game.name);
+    if (own) {
+      var you = document.createElement('strong');
+      you.textContent = ' (you)';
+      name.appendChild(you);
+    }
+    cell(row, String(game.level));
+    cell(row, String(game.score));
+    cell(row, String(game.turns));
+    var replay = cell(row, '');
+    if (kept || closed) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Watch';
+      button.setAttribute('aria-label', 'Watch the game of ' + game.name + ', rank ' + game.rank);
+      button.addEventListener('click', function () { watchFromBoard(game.id, kept); });
+      replay.appendChild(button);
+    } else {
+      replay.textContent = 'Not yet';
+    }
+    return row;
+  }
+
+  function showBoardRows(date, answer) {
+    var rows = boardRowsOf(answer);
+    var own = ownNames();
+    var sent = boardSent();
+    // The server says when the replays show; the page counts only when it does not.
+    var closed = typeof answer.replays === 'boolean' ? answer.replays : boardClosed(date);
+    var closes = typeof answer.closes === 'string'
+      ? answer.closes.replace('T', ' ').replace(/:00Z$/, ' UTC')
+      : 'the end of ' + shiftDate(date, 1) + ' (UTC)';
+    boardRows.textContent = '';
+    rows.forEach(function (game) {
+      var kept = sent.filter(function (mine) { return mine.id === game.id; })[0];
+      boardRows.appendChild(boardRow(game, own.indexOf(String(game.name).toLowerCase()) >= 0,
+        kept, closed));
+    });
+    if (rows.length === 0) {
+      boardNote.textContent = 'No game on this board yet.';
+    } else if (closed) {
+      boardNote.textContent = 'This board has closed: every game on it can be watched.';
+    } else {
+      boardNote.textContent = 'The games on this board can be watched once it closes, at ' + closes +
+        '; your own games can be watched now.';
+    }
+  }
+
+  function boardRowsOf(answer) {
+    if (isList(answer)) return answer;
+    var rows = answer && (answer.rows || answer.games);
+    return isList(rows) ? rows : [];
+  }
+
+  function loadBoard(date) {
+    boardShownDate = date;
+    var today = todayUtc();
+    boardTitle.textContent = date === today ? 'Today\'s board, ' + date : 'The board of ' + date;
+    boardLater.disabled = date >= today;
+    boardProblem.textContent = 'Loading the board…';
+    return fetch(boardApi('/boards/' + date + '?limit=' + boardRowsShown)).then(function (response) {
+      if (!response.ok) return responseError(response).then(function (error) { throw new Error(error); });
+      return response.json();
+    }).then(function (answer) {
+      if (boardShownDate !== date) return;  // another day was asked for meanwhile
+      boardProblem.textContent = '';
+      showBoardRows(date, answer || {});
+    }).catch(function (error) {
+      if (boardShownDate !== date) return;
+      boardRows.textContent = '';
+      boardNote.textContent = '';
+      boardProblem.textContent = error instanceof TypeError
+        ? 'The board cannot be reached now.' : 'The board cannot be shown: ' + error.message;
+    });
+  }
+
+  var boardOpener = null;  // focus goes back there
+  function openBoardView() {
+    boardOpener = document.activeElement;
+    boardView.hidden = false;
+    document.getElementById('board-close').focus();
+    return loadBoard(todayUtc());
+  }
+
+  function closeBoardView() {
+    boardView.hidden = true;
+    if (running) {
+      canvas.focus({ preventScroll: true });
+    } else if (boardOpener && boardOpener.focus) {
+      boardOpener.focus();
+    }
+  }
+
+  // While the view is open the keys are the page's: Escape closes it, Tab goes through it.
+  function onBoardKey(event) {
+    if (boardView.hidden) return false;
+    event.stopPropagation();
+    if (event.type === 'keydown' && event.key === 'Escape') closeBoardView();
+    if (event.type === 'keydown' && event.key === 'Tab') keepFocusInView(event);
+    return true;
+  }
+
+  // Tab goes round the view's buttons, never to the game behind it.
+  function keepFocusInView(event) {
+    var buttons = Array.prototype.filter.call(boardView.querySelectorAll('button'),
+      function (button) { return !button.disabled; });
+    var first = buttons[0];
+    var last = buttons[buttons.length - 1];
+    var inside = boardView.contains(document.activeElement);
+    if (event.shiftKey && (!inside || document.activeElement === first)) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && (!inside || document.activeElement === last)) {
+      event.preventDefault();
+      first.focus();
+    }
+  }
+
+  function boardOwns(target) {
+    return boardView.contains(target) || boardBox.contains(target);
+  }
+
+  // The name field's keys are the field's, not the game's.
+  function keepKeysFromGame(event) { event.stopPropagation(); }
+
+  function watchBoard() {
+    boardSend.addEventListener('click', onBoardSend);
+    boardOpen.addEventListener('click', openBoardView);
+    document.getElementById('board-close').addEventListener('click', closeBoardView);
+    boardEarlier.addEventListener('click', function () { loadBoard(shiftDate(boardShownDate, -1)); });
+    boardLater.addEventListener('click', function () { loadBoard(shiftDate(boardShownDate, 1)); });
+    ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+      boardName.addEventListener(type, keepKeysFromGame);
+      boardView.addEventListener(type, keepKeysFromGame);
+    });
+    window.addEventListener('online', function () { flushBoardOutbox(); });
+  }
+
+  // At each visit: is there a board here, and does a game wait for it?
+  function startBoard() {
+    if (!boardBase) return;
+    watchBoard();
+    var seen = false;
+    try {
+      seen = localStorage.getItem(boardSeenKey) === '1';
+    } catch (error) {
+      seen = false;
+    }
+    fetch(boardApi('/health'), { cache: 'no-store' }).then(function (response) {
+      if (response.status === serviceUnavailable) return seen;  // a board whose database is away
+      if (!response.ok) return false;
+      try {
+        localStorage.setItem(boardSeenKey, '1');
+      } catch (error) {
+        // Without storage the next visit asks again.
+      }
+      return true;
+    }).catch(function (error) {
+      return seen && error instanceof TypeError;  // a board seen before, unreachable now
+    }).then(function (available) {
+      boardAvailable = available;
+      placeBoardBox();
+      if (!available) return;
+      var waiting = boardOutbox();
+      if (waiting.length > 0) {
+        setBoardStatus(waiting.length === 1 ? 'Sending the game that waited…'
+          : 'Sending the ' + waiting.length + ' games that waited…');
+        flushBoardOutbox(waiting);
+      }
+    });
   }
 
   // --- keys the page owns -------------------------------------------------------------------
@@ -876,6 +1471,7 @@
 
   // Runs before the game's own listeners (capture on window).
   function onKeyDown(event) {
+    if (onBoardKey(event)) return;
     if (event.getModifierState) Module.skrandelNumLock = event.getModifierState('NumLock');
     if (!running) return;
     if (event.key === 'F11') {
@@ -900,6 +1496,8 @@
     saveHallOfFame();
     exited = true;
     offerGames();
+    ended.insertBefore(boardBox, bestGames);
+    placeBoardBox();
     ended.hidden = false;
     again.focus();
   }

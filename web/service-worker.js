@@ -27,9 +27,13 @@ function fromCache(request) {
   });
 }
 
+// The board's answers are the server's of the moment: never kept, never answered from a copy.
+function isBoardApi(url) { return url.pathname.indexOf('/api/') === 0; }
+
 self.addEventListener('fetch', function (event) {
   var request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  var url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin || isBoardApi(url)) return;
   event.respondWith(fetch(request, { cache: 'no-cache' }).then(function (response) {
     if (response.ok) {
       var copy = response.clone();

@@ -74,3 +74,22 @@ foreach(case "none;page.js" "two;page.js" "one;ends.js" "one;comment.js")
   run_script(${inline} FALSE "${html}.html with ${script}" -DPAGE=${WORK_DIR}/${html}.html
              -DSCRIPT=${WORK_DIR}/${script} -DOUTPUT=${WORK_DIR}/refused.html)
 endforeach()
+
+# The board's address goes into its meta tag, and only a plain http(s) address does.
+set(meta "<meta name=\"skrandel-board-server\" content=\"\">")
+page(board "${meta}\n<script src=\"page.js\"></script>\n")
+run_script(${inline} TRUE "a page with the board's address" -DPAGE=${WORK_DIR}/board.html
+           -DSCRIPT=${WORK_DIR}/page.js -DOUTPUT=${WORK_DIR}/board-out.html
+           -DBOARD_SERVER=https://board.example:8443/skrandel)
+file(READ ${WORK_DIR}/board-out.html written)
+string(FIND "${written}" "<meta name=\"skrandel-board-server\" content=\"https://board.example:8443/skrandel\">" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the board's address in the page: '${written}'")
+endif()
+foreach(case "board;https://x.example/\"><script>" "board;javascript:alert(1)" "board;ftp://x.example"
+             "one;https://x.example")
+  list(GET case 0 html)
+  list(GET case 1 address)
+  run_script(${inline} FALSE "${html}.html with the board at ${address}" -DPAGE=${WORK_DIR}/${html}.html
+             -DSCRIPT=${WORK_DIR}/page.js -DOUTPUT=${WORK_DIR}/refused.html "-DBOARD_SERVER=${address}")
+endforeach()
