@@ -5,9 +5,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { canvasPixels, launchBrowser, siteDir, sleep, waitForFrame } from './harness.mjs';
 import { patienceMs, rgbAt, waitForChangeThenStill, waitForPicture } from './board.mjs';
 
@@ -333,6 +333,13 @@ test('on a phone the board reads as text of 12 CSS pixels or more', async () => 
       buttons: [...view.querySelectorAll('button')].map((button) => button.getBoundingClientRect().height),
     };
   });
+  // What a screen reader reads: axe-core finds nothing serious in the open view.
+  await page.addScriptTag({ content: readFileSync(join(resolve(process.env.SKRANDEL_NODE_MODULES),
+    'axe-core', 'axe.min.js'), 'utf8') });
+  const serious = await page.evaluate(async () => (await window.axe.run(document.getElementById('board-view')))
+    .violations.filter((found) => found.impact === 'serious' || found.impact === 'critical')
+    .map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(' ')).join(', ')}`));
+  assert.deepEqual(serious, []);
   assert.ok(layout.smallest >= 12, `text of ${layout.smallest} px`);
   assert.ok(layout.widest <= 390, `the board reaches ${layout.widest} px across a 390 px screen`);
   assert.ok(layout.buttons.every((height) => height >= 24), `buttons ${layout.buttons.join(', ')} px high`);
