@@ -1063,30 +1063,51 @@
     boardBox.hidden = !wanted;
     boardBox.classList.remove('over-picture', 'compact');
     boardBox.removeAttribute('style');
+    if (boardTookButtonsPlace) giveButtonsTheirPlace();
     if (!wanted || !running) return;
     if (!typing.hidden) {
       boardBox.classList.add('over-picture');  // the name being typed comes first
     } else if (showingParts) {
-      // Between the title and the pad, if it fits there.
-      var layout = partsLayout(window.innerWidth, window.innerHeight);
-      var top = layout.title.top + pictureParts.title.height * layout.title.scale + partGap;
-      boardBox.style.left = layout.title.left + 'px';
-      boardBox.style.top = top + 'px';
-      boardBox.style.width = (pictureParts.title.width * layout.title.scale) + 'px';
-      boardBox.classList.add('compact');  // the board's own button waits for the game's end
-      var bottom = layout.pad.top - partGap;
-      var left = layout.title.left;
-      [fullButton, dailyButton].forEach(function (button) {
-        var shown = button.getBoundingClientRect();  // none while hidden
-        if (shown.height > 0 && shown.right > left && shown.top >= top) bottom = Math.min(bottom, shown.top - partGap);
-      });
-      boardBox.classList.toggle('over-picture', top + boardBox.offsetHeight > bottom);
+      placeBoardBoxAmongParts();
     } else {
       // Beside the picture, as wide as the margin there allows.
       var margin = canvas.getBoundingClientRect().left - 2 * partGap;
       boardBox.style.width = margin + 'px';
       boardBox.classList.toggle('over-picture', margin < boardBoxNarrowest);
     }
+  }
+
+  // Between the title and the pad: above the page's own buttons where it fits, else in their
+  // place while it shows (a game waits to be sent; they are there again after).
+  var boardTookButtonsPlace = false;
+  function placeBoardBoxAmongParts() {
+    var layout = partsLayout(window.innerWidth, window.innerHeight);
+    var top = layout.title.top + pictureParts.title.height * layout.title.scale + partGap;
+    boardBox.style.left = layout.title.left + 'px';
+    boardBox.style.top = top + 'px';
+    boardBox.style.width = (pictureParts.title.width * layout.title.scale) + 'px';
+    boardBox.classList.add('compact');  // the board's own button waits for the game's end
+    var padTop = layout.pad.top - partGap;
+    var bottom = padTop;
+    [fullButton, dailyButton].forEach(function (button) {
+      var shown = button.getBoundingClientRect();  // none while hidden
+      if (shown.height > 0 && shown.right > layout.title.left && shown.top >= top) {
+        bottom = Math.min(bottom, shown.top - partGap);
+      }
+    });
+    var height = boardBox.offsetHeight;
+    if (top + height > bottom && top + height <= padTop) {
+      fullButton.classList.add('over-picture');
+      dailyButton.classList.add('over-picture');
+      boardTookButtonsPlace = true;
+      bottom = padTop;
+    }
+    boardBox.classList.toggle('over-picture', top + height > bottom);
+  }
+
+  function giveButtonsTheirPlace() {
+    boardTookButtonsPlace = false;
+    if (showingParts && pageCompleted) placePageButtons(partsLayout(window.innerWidth, window.innerHeight));
   }
 
   function setBoardStatus(text) {
