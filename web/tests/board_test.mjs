@@ -314,10 +314,27 @@ test('a ranked game is watched in the page', async () => {
   await page.close();
 });
 
-test('on a phone the board reads as text of 12 CSS pixels or more', async () => {
+test('on a phone the offer sits clear of the picture\'s parts, and the board reads as text of 12 CSS pixels or more', async () => {
   const { page } = await openBoardPage({ width: 390, height: 844, hasTouch: true, isMobile: true });
-  await page.goto(state.server.url, { waitUntil: 'load' });
+  await page.goto(state.server.url + '#daily', { waitUntil: 'load' });
   await waitUntilDrifting(page);
+  await playUntilCaught(page, playerName);
+  // A hall of fame's card, its words laid out by the page, comes first: a key closes it.
+  if (await page.evaluate(() => document.body.classList.contains('card-words'))) {
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => !document.body.classList.contains('card-words'), { timeout: patienceMs });
+  }
+  assert.ok(await shown(page, '#board-box'), 'the offer shows among the parts');
+  const overlaps = await page.evaluate(() => {
+    const box = document.getElementById('board-box').getBoundingClientRect();
+    const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    const others = [...document.querySelectorAll('#parts canvas, #full, #daily')]
+      .map((element) => ({ name: element.dataset.part || element.id, rect: element.getBoundingClientRect() }))
+      .filter((other) => other.rect.height > 0 && !apart(box, other.rect));
+    return { inside: box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight,
+             names: others.map((other) => other.name) };
+  });
+  assert.deepEqual(overlaps, { inside: true, names: [] });
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
   await page.tap('#board-open');
