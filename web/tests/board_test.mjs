@@ -21,6 +21,15 @@ if (!serverBinary || !existsSync(serverBinary)) {
 }
 
 const playerName = 'Tester';
+const otherName = Buffer.from([0x5a, 0x6f, 0x89]);  // "Zoë" in code page 437
+
+// A hall of fame's file (two sections of 423 bytes) whose last name typed is name, as the page
+// keeps it in localStorage.
+function hofNamed(name) {
+  const file = Buffer.alloc(846);
+  name.copy(file, 0);
+  return file.toString('base64');
+}
 const state = {};
 
 // The server on 127.0.0.1:port (0: a free one) with the database in dbFile, once it says where
@@ -273,9 +282,14 @@ test('another player\'s copy of a ranked game is refused; an own game of theirs 
   const other = await launchBrowser();
   try {
     const { page, problems } = await openBoardPage({ width: 1600, height: 760 }, other.browser);
+    // This player's hall of fame has a name already, in the ROM font's code page: the board
+    // gets it as Unicode, and the page asks for none.
+    await page.goto(state.server.url + 'manifest.webmanifest', { waitUntil: 'load' });  // no game runs
+    await page.evaluate((stored) => localStorage.setItem('skrandel.hof', stored), hofNamed(otherName));
     await page.goto(state.server.url + '#daily', { waitUntil: 'load' });
     await waitUntilDrifting(page);
-    await playUntilCaught(page, 'Other');  // the keys of the first player's first game
+    await playUntilCaught(page, '');  // the keys of the first player's first game
+    assert.equal(await shown(page, '#board-name-row'), false);
     await page.click('#board-send');
     await waitForStatus(page, /^The board refused the game: ./);
     assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('skrandel.board.outbox'))), []);
@@ -302,7 +316,7 @@ test('a ranked game is watched in the page', async () => {
     buttons: tr.querySelectorAll('button').length })));
   assert.deepEqual(rows.map((row) => row.own).sort(), [false, true]);
   // Until the board closes only the player's own game can be watched, and the view says so.
-  assert.deepEqual(rows.find((row) => !row.own), { own: false, name: 'Other', replay: 'Not yet', buttons: 0 });
+  assert.deepEqual(rows.find((row) => !row.own), { own: false, name: 'Zoë', replay: 'Not yet', buttons: 0 });
   assert.match(await textOf(page, '#board-note'), /^The games on this board can be watched once it closes, at \d{4}-\d\d-\d\d 00:00 UTC; your own games can be watched now\.$/);
   const id = await page.$eval('#board-rows tr.own', (row) => row.dataset.game);
   const ranked = await page.evaluate((shownId) => JSON.parse(localStorage.getItem('skrandel.board.sent'))
