@@ -126,6 +126,7 @@ async function waitUntilDrifting(page) {
 // rules are deterministic: the same keys on the day's board make the same game.
 async function playUntilCaught(page, nameToType, firstKeys = []) {
   for (const key of firstKeys) {
+    if (await shown(page, '#typing') || await shown(page, '#board-send')) break;  // caught already
     const before = await canvasPixels(page);
     await page.keyboard.press(key);
     await waitForChangeThenStill(page, before, `the turn of ${key}`);
