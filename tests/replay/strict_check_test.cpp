@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,9 @@ Replay consistent(Replay replay) {
 
 // What the program prints on stderr for the file, or "" when it takes it.
 std::string refusal_of(const Replay& replay) {
-  const fs::path path = fs::temp_directory_path() /
-                        ("skrandel-strict-" +
-                         std::to_string(testing::UnitTest::GetInstance()->random_seed()) + ".skr");
+  // Test processes started in the same moment share gtest's seed: the name's part is drawn.
+  static const std::string own_part = std::to_string(std::random_device{}());
+  const fs::path path = fs::temp_directory_path() / ("skrandel-strict-" + own_part + ".skr");
   {
     const std::vector<uint8_t> bytes = encode_replay(replay);
     std::ofstream out(path, std::ios::binary);
