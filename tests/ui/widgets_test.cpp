@@ -7,7 +7,7 @@
 #include "input/mouse.h"
 #include "kit/gfx.h"
 #include "kit/poll.h"
-#include "program/screen/screen_model.h"
+#include "support/screen_model.h"
 
 namespace {
 

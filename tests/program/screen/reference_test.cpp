@@ -15,11 +15,11 @@
 #include "kit/pcx.h"
 #include "kit/poll.h"
 #include "pcx_writer.h"
-#include "program/screen/screen_fixture.h"
-#include "program/screen/screen_model.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
+#include "support/screen_fixture.h"
+#include "support/screen_model.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "kit/timer.h"
 #include "kit/vga.h"
 #include "pcx_writer.h"
-#include "program/screen/screen_fixture.h"
-#include "program/screen/screen_model.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
+#include "support/screen_fixture.h"
+#include "support/screen_model.h"
 #include "ui/palette_anim.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "hosts/headless/host_headless.h"
 #include "kit/pcx.h"
-#include "program/screen/screen_fixture.h"
-#include "program/screen/screen_model.h"
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
+#include "support/screen_fixture.h"
+#include "support/screen_model.h"
 
 namespace {
 

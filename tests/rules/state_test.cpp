@@ -1,10 +1,8 @@
-// The random generator and the search for an empty square.
+// The random generator, the search for an empty square and the Grindles next to the player,
+// with the rules alone.
 #include "rules/state.h"
 
 #include <gtest/gtest.h>
-
-#include "game/main_loop.h"
-#include "hosts/headless/host_headless.h"
 
 namespace {
 
@@ -16,17 +14,6 @@ TEST(RandomGenerator, EdgeCasesOfTheGenerator) {
   const uint32_t before = game.seed;
   for (int i = 0; i < 20; ++i) EXPECT_EQ(random_below(1), 0);
   EXPECT_NE(game.seed, before);  // still advances
-}
-
-TEST(RandomGenerator, SeedingFromAValueOrTheClock) {
-  headless_reset();
-  seed_random(-2);
-  EXPECT_EQ(game.seed, 0xFFFFFFFEu);  // sign-extended
-  seed_random(300);
-  EXPECT_EQ(game.seed, 300u);
-  headless_set_calendar_seconds(0x12345678);
-  seed_random(0);
-  EXPECT_EQ(game.seed, 0x5678u);  // the low 16 bits of the clock
 }
 
 TEST(RandomGenerator, EmptySquareSkipsEveryOccupiedOne) {

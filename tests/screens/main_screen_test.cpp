@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "kit/pcx.h"
-#include "program/screen/screen_fixture.h"
-#include "program/screen/screen_model.h"
 #include "rules/state.h"
+#include "support/screen_fixture.h"
+#include "support/screen_model.h"
 #include "ui/widgets.h"
 
 namespace {
