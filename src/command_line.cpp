@@ -14,6 +14,9 @@ constexpr std::string_view scale_option = "--scale";
 constexpr std::string_view seed_option = "--seed";
 constexpr std::string_view replay_option = "--replay";
 constexpr std::string_view check_option = "--check-replay";
+constexpr std::string_view server_option = "--server";
+constexpr std::string_view board_option = "--board";
+constexpr std::string_view board_today = "today";
 
 static_assert(command_line_min_scale == 1 && command_line_max_scale == 10, "the help names them");
 static_assert(min_chosen_seed == 1 && max_chosen_seed == 65535, "the help names them");
@@ -30,13 +33,20 @@ const char help_text[] =
     "                       arrow steps, + and - change the speed, Esc ends)\n"
     "  --check-replay FILE  play a recorded game without a window and print\n"
     "                       'level L score S turns T' (exit status 2 for a bad file)\n"
+    "  --server URL         send each finished board-of-the-day game to the board at\n"
+    "                       URL (http:// or https://) under the name typed in the\n"
+    "                       hall of fame, and show the board after it; games that\n"
+    "                       could not go wait in replays and go at the next start\n"
+    "  --board [DATE]       with --server: print the board of DATE (YYYY-MM-DD, today\n"
+    "                       or free; today when left out) and exit\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
     "The hall of fame is skran.hof in the folder named by CDTMP when that is set;\n"
     "else, for the installed game, in $XDG_DATA_HOME/skrandel (~/.local/share/skrandel);\n"
     "run from a build, in the current folder. Every game is recorded in the folder\n"
-    "replays beside it (the last 1000 are kept).\n"
+    "replays beside it (the last 1000 are kept), and the board's tokens in\n"
+    "skran.tokens beside it.\n"
     "The keys and the rules: man 6 skrandel.\n";
 
 // An argument as the refusal quotes it: control characters would break its one line.
@@ -142,6 +152,25 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         return refused("--check-replay wants a file");
       }
       command.check_replay = std::string(value);
+    } else if (is_option(argument, server_option)) {
+      std::string_view value;
+      if (!option_value(arguments, i, server_option, value) || value.empty()) {
+        return refused("--server wants an address");
+      }
+      if (!value.starts_with("http://") && !value.starts_with("https://")) {
+        return refused("--server wants an http:// or https:// address, not " + shown(value));
+      }
+      command.game.server = std::string(value);
+    } else if (is_option(argument, board_option)) {
+      // The day may be left out: what follows is then the next option.
+      std::string_view value = board_today;
+      if (argument != board_option) {
+        value = argument.substr(board_option.size() + 1);
+      } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) {
+        value = arguments[++i];
+      }
+      if (value.empty()) return refused("--board wants a day, or none for today");
+      command.board_day = std::string(value);
     } else if (argument.starts_with("-")) {
       return refused("unknown option " + shown(argument));
     } else {
@@ -149,6 +178,16 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     }
   }
   const bool seeded = command.game.seed != 0 || command.game.daily;
+  const bool playback = !command.game.replay.empty() || !command.check_replay.empty();
+  if (!command.board_day.empty()) {
+    if (command.game.server.empty()) return refused("--board wants --server URL");
+    if (seeded || playback) return refused("--board goes with --server alone");
+    command.action = CommandAction::ShowBoard;
+    return command;
+  }
+  if (!command.game.server.empty() && playback) {
+    return refused("--server goes with a game, not with --replay or --check-replay");
+  }
   if (command.game.seed != 0 && command.game.daily) return refused("--seed and --daily both seed");
   if (!command.check_replay.empty()) {
     if (seeded || !command.game.replay.empty()) {
@@ -182,6 +221,7 @@ int answer_command_line(const CommandLine& command, std::FILE* out, std::FILE* e
       return exit_status_usage;
     case CommandAction::Play:
     case CommandAction::CheckReplay:
+    case CommandAction::ShowBoard:
       break;
   }
   return 0;

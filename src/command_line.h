@@ -8,13 +8,14 @@
 #include "game/options.h"
 #include "system/host.h"
 
-enum class CommandAction { Play, ShowHelp, ShowVersion, CheckReplay, Refuse };
+enum class CommandAction { Play, ShowHelp, ShowVersion, CheckReplay, ShowBoard, Refuse };
 
 struct CommandLine {
   CommandAction action = CommandAction::Play;
   HostWindowOptions window;
   GameOptions game;          // a seed, the board of the day, a recording to play back
   std::string check_replay;  // the file for CheckReplay
+  std::string board_day;     // the day for ShowBoard (YYYY-MM-DD, today, free)
   std::string problem;       // one line saying why, when refused
 };
 
@@ -30,5 +31,5 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments);
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 // Prints the help, the version or the one-line refusal (on err); returns the exit status.
-// Play and CheckReplay print nothing here.
+// Play, CheckReplay and ShowBoard print nothing here.
 int answer_command_line(const CommandLine& command, std::FILE* out, std::FILE* err);

@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "game/main_loop.h"
+#include "game/online_play.h"
 #include "game/playback.h"
 #include "game/program.h"
 #include "system/host.h"
@@ -8,6 +9,9 @@ int main(int argc, char** argv) {
   const CommandLine command = parse_command_line(argc, argv);
   if (command.action == CommandAction::CheckReplay) {
     return check_replay_to_console(command.check_replay);
+  }
+  if (command.action == CommandAction::ShowBoard) {
+    return board_to_console(command.game.server, command.board_day);
   }
   if (command.action != CommandAction::Play) return answer_command_line(command, stdout, stderr);
   host_set_window_options(command.window);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/input.h"
+#include "game/online_play.h"
 #include "game/recording.h"
 #include "game/unsaved_games.h"
 #include "halloffame/hof_file.h"
@@ -163,6 +164,8 @@ void start_game() {
 void end_game() {
   recording_end_game();
   if (game.mode != Mode::Quit) count_game();
+  // The name typed for this game is the last one now, or the one it was offered.
+  online_after_game(recording_finished_daily_game(), hof.last_name, game.hof_dir);
   recording_tidy();
 }
 

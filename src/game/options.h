@@ -9,4 +9,5 @@ struct GameOptions {
   bool daily = false;   // the seed of today's date (UTC)
   bool record = false;  // every game kept in the replays folder (the program's own runs)
   std::string replay;   // a recording to play back in the window instead of a game
+  std::string server;   // the board's address: board-of-the-day games are sent there
 };

@@ -1,6 +1,7 @@
 #include "game/program.h"
 
 #include "game/main_loop.h"
+#include "game/online_play.h"
 #include "game/playback.h"
 #include "game/recording.h"
 #include "kit/poll.h"
@@ -9,7 +10,9 @@
 int skrandel_main(const GameOptions& options) {
   if (!options.replay.empty()) return play_back_in_window(options.replay);
   recording_configure(options);
+  online_configure(options);
   if (game_startup() != 0) return 1;
+  online_send_waiting_games(game.hof_dir);
   do {
     play_game();
     end_game();

@@ -104,6 +104,11 @@ std::string recording_finished_path() {
   return recording.on ? recording.writer.finished_path() : std::string();
 }
 
+std::string recording_finished_daily_game() {
+  if (!recording.daily || game.mode == Mode::Quit) return {};
+  return recording_finished_path();
+}
+
 void recording_tidy() {
   if (recording.on) recording.writer.tidy_folder();
 }

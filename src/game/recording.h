@@ -19,5 +19,9 @@ ReplayResult recording_result();
 // The replay of the game that ended last; empty when it was not recorded. A game that scored
 // is finished under its _unsaved name, to be counted through it.
 std::string recording_finished_path();
+// The replay of the board-of-the-day game that ended last, played to its end; empty for any
+// other game. A game that scored may have been renamed since, once counted (its _unsaved
+// name without _unsaved).
+std::string recording_finished_daily_game();
 // The replays folder kept to its size, once the game's end is saved.
 void recording_tidy();

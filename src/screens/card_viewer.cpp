@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "kit/gfx.h"
 #include "kit/poll.h"
 #include "rules/state.h"
+#include "screens/board_card.h"
 #include "screens/board_render.h"
 #include "screens/card_parts.h"
 #include "screens/cards.h"
@@ -191,14 +193,17 @@ void draw_runs(int x, int y, const char* const* rows, int row_count, int (*color
   }
 }
 
-void open_card(Card card, int place) {
+namespace {
+
+// The card drawn over the board with its command button held down, until a key or a click.
+void show_over_board(int button, const std::function<void()>& draw) {
   const Rect f = board_frame;
   if (mouse_present != 0) mouse_hide();
-  group_draw_button(command_group, card_button(card), Press::Down);
+  group_draw_button(command_group, button, Press::Down);
   kit_rect(f.x1, f.y1, f.x2 + 1, f.y2 + 1, RectStyle::filled);
   if (game.icons_loaded) draw_corner_grindles(f);
   kit_keep_drawn_texts();
-  draw_card(card, place);
+  draw();
   host_card_text(card_words(kit_take_drawn_texts()).c_str());
 
   wait_for_key_or_click();
@@ -211,14 +216,14 @@ void open_card(Card card, int place) {
   // opened during a Shift-held repeat must bring the board back too, or the heaps that never
   // change again would stay hidden for the rest of the level.
   if (game.mode != Mode::GameOver) redraw_board();
-  group_draw_button(command_group, card_button(card), Press::Up);
+  group_draw_button(command_group, button, Press::Up);
   if (mouse_present != 0) mouse_show();
 }
 
-void draw_card(Card card, int place) {
+// The title, shadowed, over the raised card and its first groove.
+void draw_card_frame(const char* title) {
   const Rect& f = board_frame;
   const int cx = (f.x1 + f.x2) >> 1;
-  const char* title = card_titles[static_cast<int>(card)];
   kit_select_font(TextFont::rom_8x16, Backing::see_through);
   kit_set_text_align(Align::centre, Align::centre);
   kit_set_colour(colour::panel);
@@ -228,6 +233,26 @@ void draw_card(Card card, int place) {
   kit_select_font(TextFont::rom_8x14, Backing::see_through);
   draw_bevel(Rect{f.x1 + 1, f.y1 + 1, f.x2, f.y2}, 1, Bevel::Raised);
   draw_groove(f.y1 + 27);
+}
+
+constexpr const char* board_card_title = "Grindles Smashers' Board of the Day";
+
+}  // namespace
+
+void open_card(Card card, int place) {
+  show_over_board(card_button(card), [&] { draw_card(card, place); });
+}
+
+// Opened after a game, from the Best card's button as that card is.
+void open_board_card(const BoardCard& card) {
+  show_over_board(card_button(Card::Best), [&] {
+    draw_card_frame(board_card_title);
+    draw_board_card(card);
+  });
+}
+
+void draw_card(Card card, int place) {
+  draw_card_frame(card_titles[static_cast<int>(card)]);
   switch (card) {
     case Card::About:
       draw_about_card();

@@ -44,9 +44,10 @@ RecordResult record_open(const std::string& path, RecordFile& file);
 std::string record_read_only_reason(const RecordFile& file, const std::string& path);
 
 enum class RecordSharing {
-  owner,   // made as any new file of this account's is (its umask decides)
-  folder,  // writable by whoever may write in the folder it is made in: the group of a
-           // group-writable or setgid folder, everyone in a world-writable one
+  owner,       // made as any new file of this account's is (its umask decides)
+  folder,      // writable by whoever may write in the folder it is made in: the group of a
+               // group-writable or setgid folder, everyone in a world-writable one
+  owner_only,  // read and written by this account alone (0600), whatever the umask allows
 };
 // Makes a new file that holds exactly these bytes from the moment its name appears. Fails with
 // taken when the name exists; a full disk fails here, and nothing is left behind.

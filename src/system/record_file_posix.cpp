@@ -18,6 +18,7 @@ namespace {
 constexpr int lock_retry_ms = 10;
 constexpr int max_aside_names = 1000;
 constexpr mode_t new_file_mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+constexpr mode_t owner_only_mode = S_IRUSR | S_IWUSR;
 
 int fd_of(const RecordFile& file) { return static_cast<int>(file.handle); }
 
@@ -137,9 +138,10 @@ RecordResult record_create(const std::string& path, const uint8_t* bytes, size_t
   record_close(file);
   std::string draft;
   int fd = -1;
+  const mode_t mode = sharing == RecordSharing::owner_only ? owner_only_mode : new_file_mode;
   for (int n = 0; n < max_aside_names && fd < 0; ++n) {
     draft = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(n);
-    fd = ::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, new_file_mode);
+    fd = ::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return from_errno_at(errno, path);
   }
   if (fd < 0) return from_errno(EEXIST);

@@ -1,0 +1,102 @@
+#include "online/waiting_games.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "replay/replay_format.h"
+#include "system/record_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t max_mark_bytes = 256;
+
+struct OpenRecord {
+  RecordFile file;
+  ~OpenRecord() { record_close(file); }
+};
+
+bool read_small(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes,
+                std::string& problem) {
+  OpenRecord open;
+  RecordResult result = record_open(path, open.file);
+  if (result.ok()) result = record_read_all(open.file, max_bytes + 1, bytes);
+  if (result.ok() && bytes.size() > max_bytes) {
+    result.error = RecordError::system;
+    result.reason = "longer than it can be";
+  }
+  if (!result.ok()) problem = path + ": " + result.reason;
+  return result.ok();
+}
+
+std::string name_in(const std::vector<uint8_t>& bytes) {
+  std::string name(bytes.begin(), bytes.end());
+  const size_t end = name.find('\n');
+  if (end != std::string::npos) name.resize(end);
+  return name;
+}
+
+bool is_mark(const fs::directory_entry& entry) {
+  std::error_code error;
+  return entry.is_regular_file(error) && !entry.is_symlink(error) &&
+         entry.path().filename().string().ends_with(waiting_suffix);
+}
+
+}  // namespace
+
+bool mark_waiting(const std::string& replay_path, const std::string& name, std::string& problem) {
+  const std::string text = name + "\n";
+  const std::string path = replay_path + waiting_suffix;
+  OpenRecord made;
+  const RecordResult created =
+      record_create(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), made.file);
+  if (created.ok() || created.error == RecordError::taken) return true;
+  problem = path + ": " + created.reason;
+  return false;
+}
+
+void unmark_waiting(const std::string& replay_path) {
+  std::error_code error;
+  fs::remove(replay_path + waiting_suffix, error);
+}
+
+std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
+                                       std::vector<std::string>& problems) {
+  std::vector<WaitingGame> games;
+  std::error_code error;
+  const fs::file_status folder = fs::symlink_status(replays_folder, error);
+  if (!fs::is_directory(folder)) return games;
+  for (fs::directory_iterator it(replays_folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (!is_mark(*it)) continue;
+    const std::string mark = it->path().string();
+    WaitingGame game;
+    game.replay_path = mark.substr(0, mark.size() - std::string(waiting_suffix).size());
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!read_small(mark, max_mark_bytes, bytes, problem)) {
+      problems.push_back(problem);
+      continue;
+    }
+    game.name = name_in(bytes);
+    std::error_code gone;
+    if (!fs::exists(fs::symlink_status(game.replay_path, gone))) {
+      problems.push_back(game.replay_path + ": gone, so it cannot be sent");
+      fs::remove(mark, gone);
+      continue;
+    }
+    games.push_back(std::move(game));
+  }
+  // Names begin with the date and time, so the oldest sort first.
+  std::sort(games.begin(), games.end(), [](const WaitingGame& a, const WaitingGame& b) {
+    return a.replay_path < b.replay_path;
+  });
+  return games;
+}
+
+bool read_replay_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem) {
+  return read_small(path, replay_max_bytes, bytes, problem);
+}
