@@ -208,6 +208,7 @@ HttpRequest board_request(const std::string& base, const std::string& day, int l
 }
 
 ServerReply read_registration(const HttpAnswer& answer, std::string& token) {
+  token.clear();
   if (accepted(answer)) {
     const json body = json::parse(answer.body, nullptr, false);
     if (!body.is_object() || !read_string(body, "token", token) || !token_usable(token)) {
