@@ -144,6 +144,66 @@ TEST(CommandLine, SeedsAndReplaysAskForWhatTheySay) {
   }
 }
 
+struct OnlineCase {
+  std::vector<std::string_view> arguments;
+  CommandAction action;
+  std::string server;
+  std::string board_day;
+  std::string problem;
+};
+
+const OnlineCase online_cases[] = {
+    {{"--daily", "--server", "https://b.example"},
+     CommandAction::Play,
+     "https://b.example",
+     "",
+     ""},
+    {{"--server=http://127.0.0.1:8080/"}, CommandAction::Play, "http://127.0.0.1:8080/", "", ""},
+    {{"--board", "--server", "http://h"}, CommandAction::ShowBoard, "http://h", "today", ""},
+    {{"--server", "http://h", "--board"}, CommandAction::ShowBoard, "http://h", "today", ""},
+    {{"--board", "2027-01-04", "--server", "http://h"},
+     CommandAction::ShowBoard,
+     "http://h",
+     "2027-01-04",
+     ""},
+    {{"--board=free", "--server=http://h"}, CommandAction::ShowBoard, "http://h", "free", ""},
+    {{"--board"}, CommandAction::Refuse, "", "", "--board wants --server URL"},
+    {{"--board=", "--server", "http://h"},
+     CommandAction::Refuse,
+     "",
+     "",
+     "--board wants a day, or none for today"},
+    {{"--board", "--daily", "--server", "http://h"},
+     CommandAction::Refuse,
+     "",
+     "",
+     "--board goes with --server alone"},
+    {{"--server"}, CommandAction::Refuse, "", "", "--server wants an address"},
+    {{"--server", "board.example"},
+     CommandAction::Refuse,
+     "",
+     "",
+     "--server wants an http:// or https:// address, not 'board.example'"},
+    {{"--server", "http://h", "--replay", "a.skr"},
+     CommandAction::Refuse,
+     "",
+     "",
+     "--server goes with a game, not with --replay or --check-replay"},
+};
+
+TEST(CommandLine, TheBoardsOptionsAskForWhatTheySay) {
+  for (const OnlineCase& c : online_cases) {
+    std::string shown;
+    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    const CommandLine command = parse_command_line(c.arguments);
+    EXPECT_EQ(command.action, c.action) << shown;
+    EXPECT_EQ(command.problem, c.problem) << shown;
+    if (c.action == CommandAction::Refuse) continue;
+    EXPECT_EQ(command.game.server, c.server) << shown;
+    EXPECT_EQ(command.board_day, c.board_day) << shown;
+  }
+}
+
 TEST(CommandLine, ReadsArgvAfterTheProgramName) {
   const char* const argv[] = {"--version", "--fullscreen", "--scale", "2", nullptr};
   const CommandLine command = parse_command_line(4, argv);
