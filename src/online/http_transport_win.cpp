@@ -29,8 +29,17 @@ std::wstring wide(const std::string& text) {
   return out;
 }
 
+// The errors a player meets, in words; the rest by number.
 std::string failure(const char* step) {
-  return std::string(step) + " failed (WinHTTP error " + std::to_string(GetLastError()) + ")";
+  const DWORD error = GetLastError();
+  const char* words = error == ERROR_WINHTTP_TIMEOUT             ? "timed out"
+                      : error == ERROR_WINHTTP_CANNOT_CONNECT    ? "could not connect"
+                      : error == ERROR_WINHTTP_NAME_NOT_RESOLVED ? "no such host"
+                      : error == ERROR_WINHTTP_SECURE_FAILURE    ? "the certificate was refused"
+                      : error == ERROR_WINHTTP_CONNECTION_ERROR  ? "the connection broke"
+                                                                 : nullptr;
+  return std::string(step) + ": " +
+         (words != nullptr ? std::string(words) : "WinHTTP error " + std::to_string(error));
 }
 
 std::wstring headers_of(const HttpRequest& request) {
