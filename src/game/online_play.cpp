@@ -151,7 +151,7 @@ void online_configure(const GameOptions& options) {
   online.server.clear();
   std::string problem;
   if (!options.server.empty() && !server_address(options.server, online.server, problem)) {
-    report_problem(problem);
+    report_problem(problem + "; no game is sent");
   }
 }
 

@@ -73,7 +73,10 @@ HttpAnswer http_exchange(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
   if (request.method == "POST") {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    static const char no_bytes[] = "";  // never a null body: libcurl would read a callback
+    const void* bytes = request.body.empty() ? static_cast<const void*>(no_bytes)
+                                             : static_cast<const void*>(request.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bytes);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(request.body.size()));
   }
