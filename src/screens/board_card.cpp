@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int row_height = 25;
+constexpr int row_height = 22;        // ten rows, the dots and the own row fit above the note
 constexpr int name_shown_chars = 22;  // leaves room for the turns beside the points
 
 void draw_heading(int left, int y) {
