@@ -48,20 +48,20 @@ SentGame send_game(const std::string& base, const std::string& token_path, const
 }
 
 SentGame send_waiting_game(const std::string& base, const std::string& token_path,
-                           const WaitingGame& game) {
+                           const WaitingGame& waiting) {
   SentGame sent;
   std::vector<uint8_t> replay;
   std::string problem;
-  if (game.name.empty()) {
+  if (waiting.name.empty()) {
     sent.reply = local_trouble("no name was typed for it in the hall of fame");
     return sent;
   }
-  if (!read_replay_file(game.replay_path, replay, problem)) {
+  if (!read_replay_file(waiting.replay_path, replay, problem)) {
     sent.reply = local_trouble(problem);
     return sent;
   }
-  sent = send_game(base, token_path, game.name, replay);
-  if (settled(sent.reply.verdict)) unmark_waiting(game.replay_path);
+  sent = send_game(base, token_path, waiting.name, replay);
+  if (settled(sent.reply.verdict)) unmark_waiting(waiting.replay_path);
   return sent;
 }
 
@@ -71,13 +71,13 @@ int send_waiting_games(const std::string& base, const std::string& token_path,
   const std::vector<WaitingGame> games = waiting_games(replays_folder, problems);
   for (const std::string& problem : problems) report_problem(problem);
   int went = 0;
-  for (const WaitingGame& game : games) {
-    const SentGame sent = send_waiting_game(base, token_path, game);
+  for (const WaitingGame& waiting : games) {
+    const SentGame sent = send_waiting_game(base, token_path, waiting);
     if (sent.reply.verdict == ServerVerdict::done) {
       ++went;
       continue;
     }
-    const std::string file = file_name_of(game.replay_path);
+    const std::string file = file_name_of(waiting.replay_path);
     if (sent.reply.verdict == ServerVerdict::refused) {
       report_problem("the board refused the game " + file + ": " + sent.reply.problem);
       continue;

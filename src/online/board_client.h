@@ -19,7 +19,7 @@ SentGame send_game(const std::string& base, const std::string& token_path, const
 // Sends a marked game. The mark goes once the server took the game, or refused it for good;
 // a game that could not go keeps it, and the reason is in the reply.
 SentGame send_waiting_game(const std::string& base, const std::string& token_path,
-                           const WaitingGame& game);
+                           const WaitingGame& waiting);
 
 // Every marked game in the folder, oldest first, each failure told on stderr; stops at the
 // first that finds no server, so a dead one costs one timeout. Answers how many went.

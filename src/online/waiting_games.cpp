@@ -73,22 +73,22 @@ std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
        it.increment(error)) {
     if (!is_mark(*it)) continue;
     const std::string mark = it->path().string();
-    WaitingGame game;
-    game.replay_path = mark.substr(0, mark.size() - std::string(waiting_suffix).size());
+    WaitingGame waiting;
+    waiting.replay_path = mark.substr(0, mark.size() - std::string(waiting_suffix).size());
     std::vector<uint8_t> bytes;
     std::string problem;
     if (!read_small(mark, max_mark_bytes, bytes, problem)) {
       problems.push_back(problem);
       continue;
     }
-    game.name = name_in(bytes);
+    waiting.name = name_in(bytes);
     std::error_code gone;
-    if (!fs::exists(fs::symlink_status(game.replay_path, gone))) {
-      problems.push_back(game.replay_path + ": gone, so it cannot be sent");
+    if (!fs::exists(fs::symlink_status(waiting.replay_path, gone))) {
+      problems.push_back(waiting.replay_path + ": gone, so it cannot be sent");
       fs::remove(mark, gone);
       continue;
     }
-    games.push_back(std::move(game));
+    games.push_back(std::move(waiting));
   }
   // Names begin with the date and time, so the oldest sort first.
   std::sort(games.begin(), games.end(), [](const WaitingGame& a, const WaitingGame& b) {

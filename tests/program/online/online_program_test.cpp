@@ -31,9 +31,8 @@
 #include "kit/poll.h"
 #include "online/board_api.h"
 #include "online/http_transport.h"
-#include "replay/replay_format.h"
-#include "replay/replay_player.h"
 #include "rules/advance.h"
+#include "rules/commands.h"
 #include "rules/report.h"
 #include "rules/state.h"
 
@@ -101,9 +100,7 @@ constexpr int turns_before_giving_up = 8;
 bool survives(TurnCommand command) {
   const Saved saved;
   const int x = game.player_x, y = game.player_y;
-  ReplayItem item;
-  item.command = command;
-  if (!carry_out_recorded(item)) return false;
+  if (!carry_out_given({command, false})) return false;
   if (command != TurnCommand::Stay && game.player_x == x && game.player_y == y) return false;
   if (!level_goes_on(game.mode)) return false;
   advance_grindles();
