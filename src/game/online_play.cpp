@@ -182,8 +182,10 @@ void online_after_game(const std::string& daily_replay, const char* name,
     // With no server there, a second try would only wait as long again.
     if (!sent.reply.no_server) read = fetch_board(online.server, day, rows);
   });
-  const size_t slash = daily_replay.find_last_of("/\\");
-  tell(slash == std::string::npos ? daily_replay : daily_replay.substr(slash + 1), sent);
+  const std::string now = waiting_replay_now(daily_replay);
+  const std::string shown = now.empty() ? daily_replay : now;
+  const size_t slash = shown.find_last_of("/\\");
+  tell(slash == std::string::npos ? shown : shown.substr(slash + 1), sent);
   open_board_card(board_card(sent, waiting.name, day, rows, read));
 }
 

@@ -56,7 +56,12 @@ SentGame send_waiting_game(const std::string& base, const std::string& token_pat
     sent.reply = local_trouble("no name was typed for it in the hall of fame");
     return sent;
   }
-  if (!read_replay_file(waiting.replay_path, replay, problem)) {
+  const std::string now = waiting_replay_now(waiting.replay_path);
+  if (now.empty()) {
+    sent.reply = local_trouble(waiting.replay_path + ": gone, so it cannot be sent");
+    return sent;
+  }
+  if (!read_replay_file(now, replay, problem)) {
     sent.reply = local_trouble(problem);
     return sent;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "replay/replay_format.h"
@@ -13,6 +14,25 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t max_mark_bytes = 256;
+// The replay room's endings: a finished replay, and one the hall of fame has yet to count.
+constexpr std::string_view replay_ending = ".skr";
+constexpr std::string_view unsaved_ending = "_unsaved.skr";
+
+// <name>.skr for <name>_unsaved.skr, and the path itself for any other.
+std::string saved_name_of(const std::string& path) {
+  if (!path.ends_with(unsaved_ending)) return path;
+  return path.substr(0, path.size() - unsaved_ending.size()) + std::string(replay_ending);
+}
+
+std::string unsaved_name_of(const std::string& saved) {
+  if (!saved.ends_with(replay_ending)) return saved;
+  return saved.substr(0, saved.size() - replay_ending.size()) + std::string(unsaved_ending);
+}
+
+bool is_there(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
 
 struct OpenRecord {
   RecordFile file;
@@ -47,9 +67,20 @@ bool is_mark(const fs::directory_entry& entry) {
 
 }  // namespace
 
+std::string waiting_mark_path(const std::string& replay_path) {
+  return saved_name_of(replay_path) + waiting_suffix;
+}
+
+std::string waiting_replay_now(const std::string& replay_path) {
+  const std::string saved = saved_name_of(replay_path);
+  if (is_there(saved)) return saved;
+  const std::string unsaved = unsaved_name_of(saved);
+  return is_there(unsaved) ? unsaved : std::string();
+}
+
 bool mark_waiting(const std::string& replay_path, const std::string& name, std::string& problem) {
   const std::string text = name + "\n";
-  const std::string path = replay_path + waiting_suffix;
+  const std::string path = waiting_mark_path(replay_path);
   OpenRecord made;
   const RecordResult created =
       record_create(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), made.file);
@@ -60,7 +91,7 @@ bool mark_waiting(const std::string& replay_path, const std::string& name, std::
 
 void unmark_waiting(const std::string& replay_path) {
   std::error_code error;
-  fs::remove(replay_path + waiting_suffix, error);
+  fs::remove(waiting_mark_path(replay_path), error);
 }
 
 std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
@@ -82,12 +113,14 @@ std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
       continue;
     }
     waiting.name = name_in(bytes);
-    std::error_code gone;
-    if (!fs::exists(fs::symlink_status(waiting.replay_path, gone))) {
+    const std::string now = waiting_replay_now(waiting.replay_path);
+    if (now.empty()) {
       problems.push_back(waiting.replay_path + ": gone, so it cannot be sent");
+      std::error_code gone;
       fs::remove(mark, gone);
       continue;
     }
+    waiting.replay_path = now;
     games.push_back(std::move(waiting));
   }
   // Names begin with the date and time, so the oldest sort first.

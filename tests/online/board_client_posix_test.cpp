@@ -157,6 +157,32 @@ TEST_F(BoardClient, ADeadServerCostsOneTryAndEveryGameWaits) {
   EXPECT_EQ(waiting_games(replays, problems).size(), 2u);
 }
 
+// A game that scored is finished as _unsaved and renamed once the hall of fame counts it (or
+// back again): its mark follows it under either name.
+TEST_F(BoardClient, AMarkFollowsAReplayThatTheHallOfFameCountsAndRenames) {
+  const std::string unsaved = replay("2027-01-04_080000-ab12_L1_S40_unsaved.skr", "scored");
+  const std::string saved = replays + "/2027-01-04_080000-ab12_L1_S40.skr";
+  std::string problem;
+  ASSERT_TRUE(mark_waiting(unsaved, "Bob", problem)) << problem;
+  EXPECT_TRUE(fs::exists(saved + waiting_suffix));
+  EXPECT_EQ(waiting_replay_now(unsaved), unsaved);
+  fs::rename(unsaved, saved);  // counted
+  EXPECT_EQ(waiting_replay_now(unsaved), saved);
+  std::vector<std::string> problems;
+  const std::vector<WaitingGame> games = waiting_games(replays, problems);
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].replay_path, saved);
+  EXPECT_TRUE(problems.empty());
+
+  ASSERT_TRUE(keep_token(tokens, server, "Bob", "TB", problem));
+  fake.answers = {answer_of(201, accepted)};
+  // Sent under the name it was marked with, from the file it has now.
+  EXPECT_EQ(send_waiting_game(server, tokens, {unsaved, "Bob"}).reply.verdict, ServerVerdict::done);
+  ASSERT_EQ(fake.sent.size(), 1u);
+  EXPECT_EQ(std::string(fake.sent[0].body.begin(), fake.sent[0].body.end()), "scored");
+  EXPECT_FALSE(fs::exists(saved + waiting_suffix));
+}
+
 TEST_F(BoardClient, AMarkWhoseReplayIsGoneIsToldAndRemoved) {
   std::string problem;
   const std::string game = replays + "/2027-01-01_000000_L1_S1.skr";
