@@ -189,7 +189,8 @@
   }
 
   function copyParts() {
-    if (!frameSeen) return;  // nothing drawn yet
+    // Nothing drawn yet, or the program's end took the picture's size: the copies keep the last.
+    if (!frameSeen || canvas.width === 0 || canvas.height === 0) return;
     Object.keys(partCanvases).forEach(function (name) {
       var part = pictureParts[name];
       partCanvases[name].getContext('2d', { alpha: false })
@@ -1511,11 +1512,12 @@
   // --- the end of a game session ------------------------------------------------------------
   function onExit() {
     running = false;
+    // First: should the rest fail, the runtime's ExitStatus is still known for the program's end.
+    exited = true;
     cardShown(null);
     pageAfterFirstFrame();  // (when the game ended before any frame)
     textEntry(false);
     saveHallOfFame();
-    exited = true;
     offerGames();
     ended.insertBefore(boardBox, bestGames);
     placeBoardBox();

@@ -218,6 +218,28 @@ test('Exit keeps the hall of fame, Play again reloads and shows the kept copy on
   await page.close();
 });
 
+// The page's frames after Exit: whatever it had waiting on the game's picture has run.
+const pageFramesAfterExit = (page) => page.evaluate(() => new Promise((done) => {
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 0)));
+}));
+
+test('Exit on a phone, upright or turned, and turning it afterwards log no page error', async () => {
+  const portrait = { width: 390, height: 844, touch: true };
+  const landscape = { width: 844, height: 390, touch: true };
+  for (const [layout, turned] of [[portrait, landscape], [landscape, portrait]]) {
+    const { page, problems } = await openGame(shared.browser, shared.site, layout);
+    const size = `${layout.width} x ${layout.height}`;
+    await exitGame(page);
+    await pageFramesAfterExit(page);
+    assert.deepEqual(problems, [], `Exit at ${size}`);
+    await page.setViewport({ width: turned.width, height: turned.height, hasTouch: true, isMobile: true });
+    await pageFramesAfterExit(page);
+    assert.deepEqual(problems, [], `turned after Exit at ${size}`);
+    assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), false);
+    await page.close();
+  }
+});
+
 // --- the text field: what reaches the game's line editor ------------------------------------
 
 // The field open as the line editor opens it, with what it hands the game recorded instead of
