@@ -691,15 +691,23 @@
     location.reload();
   }
 
+  // Other tabs keep the same list: it is read, merged and written as one step under a lock
+  // of its own, and offered once written (busy till then).
   function offerGames() {
     var fs = Module.FS;
     var games = fs && !playingBack ? finishedGames(fs) : [];
-    var best = fs && !playingBack ? keepBest(games) : storedBest();
     // The last game played, not the one begun after it and left.
     if (games.length > 0) {
       copyLink.dataset.link = addressWithout() + '#replay=' + games[games.length - 1].data;
       copyLink.hidden = false;
     }
+    bestGames.setAttribute('aria-busy', 'true');
+    underLock(replaysKey, function () {
+      showBestGames(fs && !playingBack ? keepBest(games) : storedBest());
+    });
+  }
+
+  function showBestGames(best) {
     best.forEach(function (game) {
       var button = document.createElement('button');
       button.type = 'button';
@@ -708,6 +716,7 @@
       bestGames.appendChild(button);
     });
     bestGames.hidden = best.length === 0;
+    bestGames.removeAttribute('aria-busy');
   }
 
   // Every tab of the site shares the stored table. A tab stores the storage's table with its
@@ -779,15 +788,17 @@
     putInGame(fs, mine, merged);
   }
 
-  function underHofLock(step) {
+  function underLock(name, step) {
     if (!navigator.locks) {
       step();
       return;
     }
-    navigator.locks.request(hofLockName, function () { step(); }).catch(function () {
+    navigator.locks.request(name, function () { step(); }).catch(function () {
       step();  // (a document that may not lock)
     });
   }
+
+  function underHofLock(step) { underLock(hofLockName, step); }
 
   function saveHallOfFame() {
     var fs = Module.FS;

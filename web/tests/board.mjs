@@ -376,14 +376,19 @@ export async function playLastStandGame(page) {
 
 // The game drops keys typed while it is busy (a card's tune may still play): Escape again
 // until the page shows its end.
-export async function exitGame(page) {
+export async function exitGame(page, shown = pageEnded) {
   const deadline = Date.now() + patienceMs;
   for (let ended = false; !ended; ) {
     assert.ok(Date.now() < deadline, 'Exit shows Play again');
     await page.keyboard.press('Escape');
-    ended = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 3000 })
-      .then(() => true, () => false);
+    ended = await page.waitForFunction(shown, { timeout: 3000 }).then(() => true, () => false);
   }
+}
+
+// Play again shown, and the best games offered once the list is written.
+export function pageEnded() {
+  return !document.getElementById('ended').hidden &&
+    !document.getElementById('best-games').hasAttribute('aria-busy');
 }
 
 // The stored hall of fame's first section: games played and the table's scores.

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { canvasPixels, sharedSiteAndBrowser, sleep, waitForFrame } from './harness.mjs';
 import {
-  differingPixels, exitGame, newPage, patienceMs, playLastStandGame, pressForChange,
+  differingPixels, exitGame, newPage, pageEnded, patienceMs, playLastStandGame, pressForChange,
   seededGameAddress, storedTable, waitForPicture, waitForStill, waitUntilDrifting,
   waitUntilPlayable,
 } from './board.mjs';
@@ -95,7 +95,7 @@ test('a finished game offers its link, which plays it back; the best games stay 
   await waitForPicture(page, 'the first board', (pixels) => boardsDiffer(first, pixels) === 0);
   await waitForPicture(page, 'the recorded moves', (pixels) => boardsDiffer(last, pixels) === 0);
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
+  await page.waitForFunction(pageEnded, { timeout: patienceMs });
   assert.equal(await page.evaluate(() => localStorage.getItem('skrandel.hof')), hofBefore,
     'a playback leaves the hall of fame alone');
 
@@ -189,5 +189,39 @@ test('damaged entries in the stored list of games are dropped, the rest kept', a
   assert.ok(stored.some((game) => game.name === kept.name), 'the sound entry stays');
   assert.ok(stored.every((game) => game && typeof game.name === 'string'), JSON.stringify(stored));
   assert.ok((await offeredGames(page)).includes('Level 1, score 0'));
+  await page.close();
+});
+
+test('the stored list of games is read, merged and written under its lock, as another tab\'s', async () => {
+  const { page, problems } = await newPage(shared.browser);
+  await page.goto(shared.site.url + '#seed=4321', { waitUntil: 'load' });
+  await boardWhenStill(page, 'the first board');
+  for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
+  await page.evaluate(() => {
+    localStorage.setItem('skrandel.replays', '[]');
+    return new Promise((held) => {
+      navigator.locks.request('skrandel.replays', () => new Promise((release) => {
+        window.releaseList = release;
+        held();
+      }));
+    });
+  });
+  await exitGame(page, () => !document.getElementById('ended').hidden);
+  const storedList = () => page.evaluate(() => JSON.parse(localStorage.getItem('skrandel.replays')));
+  assert.deepEqual(await storedList(), [], 'nothing written while another holds the lock');
+  assert.equal(await page.$eval('#best-games', (list) => list.getAttribute('aria-busy')), 'true');
+  // What the other tab writes meanwhile: this session's game under another name.
+  const link = await page.$eval('#copy-link', (button) => button.dataset.link);
+  const other = { name: 'other_L3_S77.skr', level: 3, score: 77, data: link.slice(link.indexOf('#replay=') + 8) };
+  await page.evaluate((list) => {
+    localStorage.setItem('skrandel.replays', JSON.stringify(list));
+    window.releaseList();
+  }, [other]);
+  await page.waitForFunction(pageEnded, { timeout: patienceMs });
+  const stored = await storedList();
+  assert.deepEqual(stored[0], other, 'the other tab\'s game stays, best first');
+  assert.ok(stored.some((game) => game.name !== other.name && game.score === 0), JSON.stringify(stored));
+  assert.deepEqual(await offeredGames(page), ['Level 3, score 77', 'Level 1, score 0']);
+  assert.deepEqual(problems, []);
   await page.close();
 });
