@@ -30,7 +30,7 @@ bool key_available() { return keyboard.pending_scan >= 0 || keyboard.count > 0; 
 int kbd_shift_state() { return keyboard.shift_flags; }
 
 int kbd_key_waiting() {
-  kit_poll_for_query();
+  kit_poll_for_query(key_available());
   const bool waiting = key_available();
   kit_poll_query_result(waiting);
   return waiting ? 1 : 0;

@@ -40,6 +40,15 @@ void driver_show() {
 
 void driver_hide() { --mouse.driver_counter; }
 
+int clamped_x() { return std::clamp(mouse.host_x, mouse.min_x, mouse.max_x); }
+int clamped_y() { return std::clamp(mouse.host_y, mouse.min_y, mouse.max_y); }
+
+// What mouse_state would tell that it has not told yet.
+bool unreported_change() {
+  return mouse.unreported_presses != 0 || mouse.buttons != mouse.reported_buttons ||
+         clamped_x() != mouse_x || clamped_y() != mouse_y;
+}
+
 }  // namespace
 
 int mouse_reset() {
@@ -83,9 +92,9 @@ uint16_t mouse_pointer_level() { return mouse.level; }
 bool mouse_pointer_visible() { return mouse_present != 0 && mouse.driver_counter == 0; }
 
 int mouse_state() {
-  kit_poll_for_query();
-  const int x = std::clamp(mouse.host_x, mouse.min_x, mouse.max_x);
-  const int y = std::clamp(mouse.host_y, mouse.min_y, mouse.max_y);
+  kit_poll_for_query(unreported_change());
+  const int x = clamped_x();
+  const int y = clamped_y();
   const int buttons = mouse.buttons | mouse.unreported_presses;
   mouse.unreported_presses = 0;
   kit_poll_query_result(x != mouse_x || y != mouse_y || buttons != mouse.reported_buttons);
@@ -96,8 +105,9 @@ int mouse_state() {
 }
 
 int mouse_press_count(int button) {
-  kit_poll_for_query();
-  if (button < 0 || button >= static_cast<int>(mouse.presses.size())) {
+  const bool valid = button >= 0 && button < static_cast<int>(mouse.presses.size());
+  kit_poll_for_query(valid && mouse.presses[static_cast<size_t>(button)] > 0);
+  if (!valid) {
     kit_poll_query_result(false);
     return 0;
   }

@@ -25,6 +25,9 @@ constexpr uint64_t max_hidden_catch_up_ticks = uint64_t{1} << 20;
 
 std::atomic<bool> quit_requested{false};
 uint32_t input_serial = 0;
+// The input serial when an idle poll last gave its caller back control: what arrived after it
+// may lie unread in a buffer that the caller looked at before it came.
+uint32_t serial_handed_to_caller = 0;
 
 uint64_t tick_base_ms = 0;  // the ticks are counted from here
 uint64_t ticks_since_base = 0;
@@ -124,7 +127,10 @@ bool poll_round() {
   host_pump();
   run_due_ticks();
   const bool presented = present_if_changed();
-  const bool happened = presented || input_serial != before;
+  const bool input_came = input_serial != before;
+  // Every query looks again before any of them may sleep.
+  if (input_came) quiet_queries = 0;
+  const bool happened = presented || input_came;
   last_round_quiet = !happened;
   return happened;
 }
@@ -136,10 +142,15 @@ bool round_unless_fresh() {
   return poll_round();
 }
 
-void sleep_for_input() {
+// Input that the host hands over while it waits counts as that of a round.
+void wait_on_host(uint64_t deadline_ms, bool for_input) {
+  const uint32_t before = input_serial;
   last_round_quiet = false;
-  host_wait(next_wake_ms(), true);
+  host_wait(deadline_ms, for_input);
+  if (input_serial != before) quiet_queries = 0;
 }
+
+void sleep_for_input() { wait_on_host(next_wake_ms(), true); }
 
 }  // namespace
 
@@ -148,9 +159,14 @@ void kit_poll(bool idle) {
     poll_round();
     return;
   }
-  if (round_unless_fresh()) return;
-  sleep_for_input();
-  poll_round();
+  // Input that came since the caller last had control (in one of its own queries, say) is
+  // its to read first: no sleep with a key already waiting.
+  const bool unread_input = input_serial != serial_handed_to_caller;
+  if (!round_unless_fresh() && !unread_input) {
+    sleep_for_input();
+    poll_round();
+  }
+  serial_handed_to_caller = input_serial;
 }
 
 void kit_wait_until_ms(uint64_t deadline_ms) {
@@ -159,8 +175,7 @@ void kit_wait_until_ms(uint64_t deadline_ms) {
     poll_round();
     if (quit_requested.load()) return;
     if (host_now_ms() >= deadline_ms) return;
-    last_round_quiet = false;
-    host_wait(std::min(deadline_ms, next_wake_ms()), false);
+    wait_on_host(std::min(deadline_ms, next_wake_ms()), false);
   }
 }
 
@@ -179,12 +194,12 @@ void kit_set_pointer_visible(bool visible) { pointer_visible = visible; }
 
 void kit_poll_note_input() { ++input_serial; }
 
-void kit_poll_for_query() {
+void kit_poll_for_query(bool answer_waiting) {
   if (round_unless_fresh()) {
     quiet_queries = 0;
     return;
   }
-  if (quiet_queries < spinning_after_queries) return;
+  if (answer_waiting || quiet_queries < spinning_after_queries) return;
   const uint32_t before = input_serial;
   sleep_for_input();
   poll_round();
@@ -205,6 +220,7 @@ void kit_poll_restart() {
   tick_base_ms = host_now_ms();
   ticks_since_base = 0;
   slept_hidden = false;
+  serial_handed_to_caller = input_serial;
   presented_once = false;
   last_round_quiet = false;
   quiet_queries = 0;

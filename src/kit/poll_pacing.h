@@ -8,8 +8,10 @@ void kit_poll_note_input();
 // answers. It sleeps until the next event or tick only when the caller is plainly spinning:
 // the previous few queries found nothing new and nothing has happened since (no input, no
 // changed frame, no timed wait). So a query in a loop that empties the keyboard never sleeps,
-// and a game loop that draws between its queries runs at full speed.
-void kit_poll_for_query();
+// and a game loop that draws between its queries runs at full speed. Nor does a query sleep
+// whose answer is already waiting (a key in the buffer), or any query in the few after input
+// came, wherever it came: each loop looks at what arrived before it sleeps.
+void kit_poll_for_query(bool answer_waiting = false);
 void kit_poll_query_result(bool found_new);
 
 // Wakes for every tick instead of sleeping through those without work (the hooks' word on
