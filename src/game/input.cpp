@@ -141,28 +141,59 @@ void carry_out_other_key(int code) {
   }
 }
 
-// A click on the board walks one square towards it, onto an empty square only (it never
-// pushes a heap), or stays where the player stands.
+struct Square {
+  int col, row;
+  bool operator==(const Square&) const = default;
+};
+
+Square square_at(int x, int y) {
+  return Square{(x - board_frame.x1) / cell_size, (y - board_frame.y1) / cell_size};
+}
+
+bool point_on_board(const MousePoint& p) {
+  return p.x >= board_frame.x1 && p.y >= board_frame.y1 && p.x <= board_frame.x2 &&
+         p.y <= board_frame.y2;
+}
+
+// A click already let go counts where it was made: pressed and let go on one square of the
+// board (where the pointer is now does not matter). A press dragged to another square is none.
+std::optional<Square> let_go_click() {
+  const MousePoint pressed = mouse_last_press(0);
+  const MousePoint released = mouse_last_release(0);
+  if (!point_on_board(pressed) || !point_on_board(released)) return std::nullopt;
+  const Square square = square_at(pressed.x, pressed.y);
+  if (square != square_at(released.x, released.y)) return std::nullopt;
+  return square;
+}
+
+// One square towards the target, onto an empty square only: a click never pushes a heap.
+std::optional<TurnCommand> step_towards(const Square& target) {
+  const int dx = target.col > game.player_x ? 1 : (target.col < game.player_x ? -1 : 0);
+  const int dy = target.row > game.player_y ? 1 : (target.row < game.player_y ? -1 : 0);
+  const int tx = game.player_x + dx;
+  const int ty = game.player_y + dy;
+  if (!on_board(tx, ty) || cell_at(tx, ty) != Cell::Empty) return std::nullopt;
+  return walk_command(dx, dy);
+}
+
+// A click on the board walks one square towards it, or stays where the player stands.
 std::optional<TurnCommand> board_click_command() {
-  const int col = (mouse_x - board_frame.x1) / cell_size;
-  const int row = (mouse_y - board_frame.y1) / cell_size;
   const int presses = mouse_press_count(0);
-  if (col != game.player_x || row != game.player_y) {
-    const int dx = col > game.player_x ? 1 : (col < game.player_x ? -1 : 0);
-    const int dy = row > game.player_y ? 1 : (row < game.player_y ? -1 : 0);
-    const int tx = game.player_x + dx;
-    const int ty = game.player_y + dy;
-    if (!on_board(tx, ty) || cell_at(tx, ty) != Cell::Empty) return std::nullopt;
-    return walk_command(dx, dy);
+  const bool held = (mouse_state() & left_button) != 0;
+  std::optional<Square> target;
+  if (held) {
+    target = square_at(mouse_x, mouse_y);
+  } else if (presses != 0) {
+    target = let_go_click();
   }
-  if (presses == 0) return std::nullopt;  // a stay needs a fresh press, not a held button
-  // A click let go before this read is still a click on the square, as long as it was let go
-  // there: track_pointer with no button reads the pointer once.
-  scratch_rect.x1 = board_frame.x1 + cell_size * col;
-  scratch_rect.y1 = board_frame.y1 + cell_size * row;
-  scratch_rect.x2 = scratch_rect.x1 + cell_size;
-  scratch_rect.y2 = scratch_rect.y1 + cell_size;
-  if (!track_pointer(scratch_rect, 0)) return std::nullopt;
+  if (!target) return std::nullopt;
+  const Square own{game.player_x, game.player_y};
+  if (*target != own) return step_towards(*target);
+  // A stay needs a fresh press, not a held button, and one made on the player's own square:
+  // a press elsewhere dragged onto him, or one let go while the board was drawn, is none.
+  if (presses == 0) return std::nullopt;
+  const MousePoint pressed = mouse_last_press(0);
+  if (!point_on_board(pressed) || square_at(pressed.x, pressed.y) != own) return std::nullopt;
   return TurnCommand::Stay;
 }
 

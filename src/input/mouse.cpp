@@ -22,6 +22,8 @@ struct Mouse {
   int host_x = 0, host_y = 0;  // where the host last saw the pointer, unclamped
   int16_t buttons = 0;
   std::array<uint16_t, 3> presses{};
+  std::array<MousePoint, 3> last_press{};
+  std::array<MousePoint, 3> last_release{};
   // The driver's own counter: the pointer shows at 0, each hide takes one off, each show
   // adds one back up to 0.
   int driver_counter = -1;
@@ -58,6 +60,8 @@ int mouse_reset() {
   mouse.min_y = 0;
   mouse.max_y = screen_height - 1;
   mouse.presses.fill(0);
+  mouse.last_press.fill(MousePoint{});
+  mouse.last_release.fill(MousePoint{});
   mouse.driver_counter = -1;
   mouse.level = 0;
   kit_set_pointer_visible(mouse_pointer_visible());
@@ -116,6 +120,16 @@ int mouse_press_count(int button) {
   return std::min<int>(presses, 32767);  // the driver counts in a signed 16-bit word
 }
 
+MousePoint mouse_last_press(int button) {
+  if (button < 0 || button >= static_cast<int>(mouse.last_press.size())) return {};
+  return mouse.last_press[static_cast<size_t>(button)];
+}
+
+MousePoint mouse_last_release(int button) {
+  if (button < 0 || button >= static_cast<int>(mouse.last_release.size())) return {};
+  return mouse.last_release[static_cast<size_t>(button)];
+}
+
 // --- what the host delivers ---------------------------------------------------------------
 
 void mouse_host_move(int16_t x, int16_t y) {
@@ -129,7 +143,11 @@ void mouse_host_button(int16_t button, bool down) {
   if (button < 0 || button > 2) return;
   kit_poll_note_input();
   const int16_t bit = static_cast<int16_t>(1 << button);
-  if (down && !(mouse.buttons & bit)) {
+  const bool held = (mouse.buttons & bit) != 0;
+  const MousePoint here{clamped_x(), clamped_y()};
+  if (down && !held) mouse.last_press[static_cast<size_t>(button)] = here;
+  if (!down && held) mouse.last_release[static_cast<size_t>(button)] = here;
+  if (down && !held) {
     uint16_t& presses = mouse.presses[static_cast<size_t>(button)];
     if (presses < 65535) ++presses;
     mouse.unreported_presses = static_cast<int16_t>(mouse.unreported_presses | bit);

@@ -596,6 +596,43 @@ TEST(MouseInput, AStayNeedsAFreshPress) {
   EXPECT_EQ(game.player_y, 9);
 }
 
+// Only a press and a release on the player's own square stay. A click let go elsewhere before
+// the game read the button (the board was being drawn), with the pointer moved onto the player
+// afterwards, is a click where it was made; a press elsewhere dragged onto the player is none.
+struct StaleClickCase {
+  const char* name;
+  bool released_before_the_move;
+  int16_t x_after, y_after;  // the key '2' takes the turn when the click does not
+};
+NAMED_CASE(StaleClickCase);
+
+const StaleClickCase stale_clicks[] = {
+    {"let go elsewhere then moved onto the player", true, 11, 11},
+    {"pressed elsewhere then dragged onto the player", false, 10, 11},
+};
+
+class StaleClick : public ::testing::TestWithParam<StaleClickCase> {};
+
+TEST_P(StaleClick, IsNoStay) {
+  const StaleClickCase& c = GetParam();
+  start_program();
+  board_with_player_in_the_middle();
+  headless_mouse_move(10, square_centre_x(15), square_centre_y(15));
+  headless_mouse_button(0, true);
+  if (c.released_before_the_move) headless_mouse_button(0, false);
+  headless_mouse_move(0, square_centre_x(10), square_centre_y(10));
+  if (!c.released_before_the_move) headless_mouse_button(0, false);
+  kit_wait_until_ms(headless_now_ms() + 100);  // all of it comes while the game draws
+  headless_key(later_ms, '2');
+  end_script();
+  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(game.player_x, c.x_after);
+  EXPECT_EQ(game.player_y, c.y_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(MouseInput, StaleClick, ::testing::ValuesIn(stale_clicks),
+                         param_name<StaleClickCase>);
+
 // A press on a pad cell dragged off it before the release does nothing.
 TEST(MouseInput, APadPressDraggedOffIsCancelled) {
   start_program();
