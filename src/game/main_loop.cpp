@@ -104,12 +104,32 @@ void play_game(CommandSource& source) {
 
 void play_game() { play_game(player_input()); }
 
-void play_level(CommandSource& source) {
-  start_level();
+namespace {
+
+// The level under way, from its first turn to its end.
+void play_level_turns(CommandSource& source) {
   if (mouse_present) mouse_show();
   play_turns(source);
   if (mouse_present) mouse_hide();
   end_level();
+}
+
+}  // namespace
+
+void play_level(CommandSource& source) {
+  start_level();
+  play_level_turns(source);
+}
+
+void play_continued_game() {
+  CommandSource& source = player_input();
+  // Given up at the offer: the level ends without a turn.
+  if (level_goes_on(game.mode)) {
+    play_level_turns(source);
+  } else {
+    end_level();
+  }
+  while (level_goes_on(game.mode)) play_level(source);
 }
 
 int game_startup(Run run) {

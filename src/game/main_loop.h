@@ -21,4 +21,7 @@ void play_level(CommandSource& source);
 // default).
 void play_game(CommandSource& source);
 void play_game();
+// The same for a game set up in the middle of a level (a game continued), the player's
+// commands from its next turn on.
+void play_continued_game();
 void game_shutdown();

@@ -1,5 +1,6 @@
 #include "game/program.h"
 
+#include "game/continuing.h"
 #include "game/main_loop.h"
 #include "game/online_play.h"
 #include "game/playback.h"
@@ -13,8 +14,14 @@ int skrandel_main(const GameOptions& options) {
   online_configure(options);
   if (game_startup() != 0) return 1;
   online_send_waiting_games(game.hof_dir);
+  bool continued = continue_left_game();
   do {
-    play_game();
+    if (continued) {
+      play_continued_game();
+    } else {
+      play_game();
+    }
+    continued = false;
     end_game();
     // A game caught just before a window close or a signal is over and counted; no other begins.
   } while (game.mode == Mode::GameOver && !kit_quit_requested());

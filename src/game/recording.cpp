@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/left_games.h"
 #include "replay/replay_store.h"
 #include "rules/state.h"
 #include "system/host.h"
@@ -16,6 +17,7 @@ struct Recording {
   bool first_draw = true;
   uint64_t show_mark = 0;
   int turns = 0;
+  bool options_apart = false;  // what the command line asks of the draws for show
   ReplayWriter writer;
 };
 
@@ -66,11 +68,15 @@ void recording_configure(const GameOptions& options) {
     show_draws.apart = true;
     show_draws.own_seed = static_cast<uint32_t>(host_calendar_seconds());
   }
+  recording.options_apart = show_draws.apart;
 }
+
+bool recording_is_on() { return recording.on; }
 
 void recording_start_game() {
   recording.first_draw = true;
   recording.turns = 0;
+  show_draws.apart = recording.options_apart;
   // Without a recording the chosen seed still starts every game.
   set_draw_watch(recording.on || recording.chosen_seed != 0 ? watch_draws : nullptr);
 }
@@ -84,18 +90,41 @@ void recording_command(TurnCommand command, bool repeat) {
 
 void recording_turn_done() { ++recording.turns; }
 
+void recording_continue(TakenReplay& taken, int turns) {
+  recording.first_draw = false;
+  recording.turns = turns;
+  // The game's own choice, whatever this run's command line says.
+  show_draws.apart = (taken.replay.flags & replay_flag::chosen_seed) != 0;
+  recording.show_mark = show_draws.from_game;
+  recording.writer.resume(taken);
+  set_draw_watch(watch_draws);
+}
+
 void recording_checkpoint() {
   if (recording.on) recording.writer.checkpoint(so_far(ReplayEnd::CutShort));
 }
 
+namespace {
+
+// A game left with turns played waits in its file for the next start to continue it (a game
+// whose player was caught is over, whatever ended the program next).
+bool left_to_continue() {
+  return game.mode == Mode::Quit && recording.turns > 0 && left_games_wait_to_continue();
+}
+
+}  // namespace
+
 void recording_end_game() {
   set_draw_watch(nullptr);
-  if (recording.on) {
-    const bool left = game.mode == Mode::Quit;
-    // A game that scored is counted through its replay.
-    recording.writer.finish(so_far(left ? ReplayEnd::Left : ReplayEnd::Over),
-                            !left && game.score != 0);
+  if (!recording.on) return;
+  if (left_to_continue()) {
+    recording.writer.leave();
+    return;
   }
+  const bool left = game.mode == Mode::Quit;
+  // A game that scored is counted through its replay.
+  recording.writer.finish(so_far(left ? ReplayEnd::Left : ReplayEnd::Over),
+                          !left && game.score != 0);
 }
 
 ReplayResult recording_result() { return so_far(ReplayEnd::Over); }

@@ -4,15 +4,21 @@
 
 #include "game/options.h"
 #include "replay/replay_format.h"
+#include "replay/replay_store.h"
 
 // Set up at start-up from the options: a chosen seed keeps the draws for show apart.
 void recording_configure(const GameOptions& options);
+bool recording_is_on();
 void recording_start_game();
+// Goes on recording into a game taken from its file, played up to its last command
+// (turns: the Grindles' turns it holds).
+void recording_continue(TakenReplay& taken, int turns);
 // A command that changed the game, in the mode it was given in.
 void recording_command(TurnCommand command, bool repeat);
 void recording_turn_done();
 // The game waits for its next command: the file holds everything up to here.
 void recording_checkpoint();
+// The game is over, given up or left (a left game with turns stays unfinished, to continue).
 void recording_end_game();
 // What the game that ended last records.
 ReplayResult recording_result();

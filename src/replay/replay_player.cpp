@@ -205,6 +205,7 @@ PlaybackOutcome play_back(const Replay& replay) {
   }
   outcome.ok = outcome.problem.empty();
   outcome.board = board;
+  outcome.state = game;
   board = kept_board;
   game = kept_game;
   show_draws = kept_show;

@@ -41,7 +41,8 @@ struct PlaybackOutcome {
   bool ok = false;
   std::string problem;  // one line when not ok
   ReplayResult result;
-  Board board{};  // as the game left it
+  Board board{};      // as the game left it
+  GameState state{};  // the same (the game's own settings in it are those of a fresh game)
 };
 
 // Why the game cannot have written a recording that starts so (its flags, its seed, its start

@@ -101,6 +101,40 @@ bool own_finished_replay(const fs::directory_entry& entry) {
          size >= replay_header_bytes + replay_trailer_bytes;
 }
 
+bool is_unfinished_replay(const fs::directory_entry& entry) {
+  std::error_code error;
+  if (!entry.is_regular_file(error) || entry.is_symlink(error)) return false;
+  const std::string name = entry.path().filename().string();
+  return starts_with_stamp(name) && name.ends_with(std::string(unfinished) + extension);
+}
+
+// The file's game, when it is whole, cut short and has turns to continue.
+bool read_unfinished(TakenReplay& taken) {
+  std::vector<uint8_t> bytes;
+  if (!record_read_all(taken.file, replay_max_bytes + 1, bytes).ok()) return false;
+  std::string problem;
+  if (!decode_replay(bytes.data(), bytes.size(), taken.replay, problem)) return false;
+  if (taken.replay.result.end != ReplayEnd::CutShort || taken.replay.result.turns == 0)
+    return false;
+  taken.bytes_before_trailer = bytes.size() - replay_trailer_bytes;
+  taken.crc_before_trailer = replay_crc(0, bytes.data(), taken.bytes_before_trailer);
+  taken.trailer.assign(bytes.end() - static_cast<std::ptrdiff_t>(replay_trailer_bytes),
+                       bytes.end());
+  return true;
+}
+
+// Open, locked at once (a copy playing it holds the lock), still under its name, and a game.
+bool take(const std::string& path, TakenReplay& taken) {
+  taken.path = path;
+  if (!record_open(path, taken.file).ok()) return false;
+  if (!taken.file.read_only && record_lock(taken.file, 0).ok() &&
+      record_still_at(taken.file, path) && read_unfinished(taken)) {
+    return true;
+  }
+  record_close(taken.file);
+  return false;
+}
+
 }  // namespace
 
 std::string replays_folder(const std::optional<std::string>& hof_dir) {
@@ -170,6 +204,23 @@ bool replay_unclaim(const UnsavedGame& claimed) {
   return moved.ok();
 }
 
+std::optional<TakenReplay> take_unfinished_replay(const std::string& folder) {
+  std::error_code error;
+  std::vector<std::string> found;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (is_unfinished_replay(*it)) found.push_back(it->path().string());
+  }
+  // Names begin with the date and time: the newest first.
+  std::sort(found.rbegin(), found.rend());
+  for (const std::string& path : found) {
+    TakenReplay taken;
+    if (take(path, taken)) return taken;
+  }
+  return std::nullopt;
+}
+
+void release_taken_replay(TakenReplay& taken) { record_close(taken.file); }
+
 ReplayWriter::~ReplayWriter() { record_close(file_); }
 
 void ReplayWriter::begin(const std::string& folder, const Replay& header) {
@@ -223,6 +274,8 @@ bool ReplayWriter::make_file() {
     const RecordResult made = record_create(path_, first.data(), first.size(), file_);
     if (made.ok()) {
       trailer_.assign(first.end() - static_cast<std::ptrdiff_t>(replay_trailer_bytes), first.end());
+      // Held while the game is played, so that no other copy offers to continue it.
+      record_lock(file_, 0);
       pending_written();
       return true;
     }
@@ -299,6 +352,30 @@ void ReplayWriter::finish(const ReplayResult& result, bool to_count) {
   record_close(file_);
   active_ = false;
   if (rename_finished(result, to_count)) finished_path_ = path_;
+}
+
+void ReplayWriter::leave() {
+  record_close(file_);
+  active_ = false;
+  pending_.clear();
+}
+
+void ReplayWriter::resume(TakenReplay& taken) {
+  record_close(file_);
+  active_ = !failed_;
+  path_ = taken.path;
+  const fs::path name(taken.path);
+  folder_ = name.parent_path().string();
+  // What comes before its random part; the finished name gets a random part of its own.
+  const std::string file_name = name.filename().string();
+  stamp_ = file_name.substr(0, file_name.rfind('-'));
+  finished_path_.clear();
+  file_ = taken.file;
+  taken.file = RecordFile{};
+  written_bytes_ = taken.bytes_before_trailer;
+  written_crc_ = taken.crc_before_trailer;
+  trailer_ = taken.trailer;
+  pending_.clear();
 }
 
 // Names begin with the date and time, so the oldest sort first.

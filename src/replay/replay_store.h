@@ -40,6 +40,22 @@ bool replay_claim_unsaved(const UnsavedGame& game);
 // Gives a claimed game back, its count never written: renamed to its _unsaved name again.
 bool replay_unclaim(const UnsavedGame& game);
 
+// A game left unfinished (<name>_unfinished.skr, cut short: left or killed) that no other copy
+// holds, taken by this one: its file stays open and locked, so no other copy takes it meanwhile.
+struct TakenReplay {
+  std::string path;
+  RecordFile file;
+  Replay replay;
+  size_t bytes_before_trailer = 0;
+  uint32_t crc_before_trailer = 0;
+  std::vector<uint8_t> trailer;  // the one the file ends with
+};
+// The newest such game with turns played, in the folder; none when there is none (a damaged
+// file, or one another copy is playing, is passed over and left as it is).
+std::optional<TakenReplay> take_unfinished_replay(const std::string& folder);
+// Gives a taken game back untouched, for a later start to offer again.
+void release_taken_replay(TakenReplay& taken);
+
 // The file a game goes into: made at the first finished turn as <stamp>-<random>_unfinished.skr,
 // brought up to date after every turn (one write of the new bytes and the trailer, so a
 // program killed at any moment leaves the game up to its last finished turn; a write that
@@ -60,6 +76,11 @@ class ReplayWriter {
   // Removes this player's oldest finished replays beyond the last replays_kept, never the one
   // just finished; done after the game's save, since a crowded folder takes time to read.
   void tidy_folder() const;
+  // The game was left: the file keeps it up to its last checkpoint, cut short, under its
+  // unfinished name, for a later start to continue.
+  void leave();
+  // Goes on recording into a taken game's file, after its last command.
+  void resume(TakenReplay& taken);
 
  private:
   // What the file lacks: the pending bytes, then the trailer for all before it.

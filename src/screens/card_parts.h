@@ -8,6 +8,10 @@ struct Piece {
   int color;
 };
 
+// The board emptied for a card, with a Grindle in each corner when the icons are there.
+void clear_board_for_card();
+// The card's raised edge, its title at the top and the groove below it.
+void draw_card_frame(const char* title);
 // A sunken double row across the card at height y.
 void draw_groove(int y);
 // The first piece at (x, y), each further one where the previous ended.

@@ -193,6 +193,27 @@ void draw_runs(int x, int y, const char* const* rows, int row_count, int (*color
   }
 }
 
+void clear_board_for_card() {
+  const Rect& f = board_frame;
+  kit_rect(f.x1, f.y1, f.x2 + 1, f.y2 + 1, RectStyle::filled);
+  if (game.icons_loaded) draw_corner_grindles(f);
+}
+
+// The title, shadowed, over the raised card and its first groove.
+void draw_card_frame(const char* title) {
+  const Rect& f = board_frame;
+  const int cx = (f.x1 + f.x2) >> 1;
+  kit_select_font(TextFont::rom_8x16, Backing::see_through);
+  kit_set_text_align(Align::centre, Align::centre);
+  kit_set_colour(colour::panel);
+  kit_out_text_at(cx + 1, f.y1 + 18, title);
+  kit_set_colour(colour::yellow);
+  kit_out_text_at(cx, f.y1 + 16, title);
+  kit_select_font(TextFont::rom_8x14, Backing::see_through);
+  draw_bevel(Rect{f.x1 + 1, f.y1 + 1, f.x2, f.y2}, 1, Bevel::Raised);
+  draw_groove(f.y1 + 27);
+}
+
 namespace {
 
 // The card drawn over the board with its command button held down, until a key or a click.
@@ -200,8 +221,7 @@ void show_over_board(int button, const std::function<void()>& draw) {
   const Rect f = board_frame;
   if (mouse_present != 0) mouse_hide();
   group_draw_button(command_group, button, Press::Down);
-  kit_rect(f.x1, f.y1, f.x2 + 1, f.y2 + 1, RectStyle::filled);
-  if (game.icons_loaded) draw_corner_grindles(f);
+  clear_board_for_card();
   kit_keep_drawn_texts();
   draw();
   host_card_text(card_words(kit_take_drawn_texts()).c_str());
@@ -218,21 +238,6 @@ void show_over_board(int button, const std::function<void()>& draw) {
   if (game.mode != Mode::GameOver) redraw_board();
   group_draw_button(command_group, button, Press::Up);
   if (mouse_present != 0) mouse_show();
-}
-
-// The title, shadowed, over the raised card and its first groove.
-void draw_card_frame(const char* title) {
-  const Rect& f = board_frame;
-  const int cx = (f.x1 + f.x2) >> 1;
-  kit_select_font(TextFont::rom_8x16, Backing::see_through);
-  kit_set_text_align(Align::centre, Align::centre);
-  kit_set_colour(colour::panel);
-  kit_out_text_at(cx + 1, f.y1 + 18, title);
-  kit_set_colour(colour::yellow);
-  kit_out_text_at(cx, f.y1 + 16, title);
-  kit_select_font(TextFont::rom_8x14, Backing::see_through);
-  draw_bevel(Rect{f.x1 + 1, f.y1 + 1, f.x2, f.y2}, 1, Bevel::Raised);
-  draw_groove(f.y1 + 27);
 }
 
 constexpr const char* board_card_title = "Grindles Smashers' Board of the Day";

@@ -67,10 +67,11 @@ void record_close(RecordFile& file);
 // Windows keeps the lock on the file itself.
 void record_use_lock_file(RecordFile& file, const std::string& path);
 
-// An exclusive lock between processes, tried for a short bounded time (record_lock_budget_ms).
-RecordResult record_lock(const RecordFile& file);
-void record_unlock(const RecordFile& file);
+// An exclusive lock between processes, tried for a short bounded time (record_lock_budget_ms;
+// 0 tries once).
 constexpr int record_lock_budget_ms = 400;
+RecordResult record_lock(const RecordFile& file, int budget_ms = record_lock_budget_ms);
+void record_unlock(const RecordFile& file);
 
 // True while the path still names the file behind the handle (no one renamed or replaced it).
 bool record_still_at(const RecordFile& file, const std::string& path);

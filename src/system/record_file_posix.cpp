@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -209,12 +210,12 @@ void record_use_lock_file(RecordFile& file, const std::string& path) {
   file.lock_handle = fd;
 }
 
-RecordResult record_lock(const RecordFile& file) {
+RecordResult record_lock(const RecordFile& file, int budget_ms) {
   if (file.lock_unusable) {
     return failure(RecordError::busy, "its lock file cannot be opened for writing");
   }
   const int lock_fd = file.lock_handle != -1 ? static_cast<int>(file.lock_handle) : fd_of(file);
-  const uint64_t give_up_ms = monotonic_ms() + record_lock_budget_ms;
+  const uint64_t give_up_ms = monotonic_ms() + static_cast<uint64_t>(std::max(budget_ms, 0));
   for (;;) {
     if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) return {};
     if (errno == EINTR) continue;

@@ -219,9 +219,9 @@ void record_close(RecordFile& file) {
   file.read_only = false;
 }
 
-RecordResult record_lock(const RecordFile& file) {
+RecordResult record_lock(const RecordFile& file, int budget_ms) {
   const auto give_up =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(record_lock_budget_ms);
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(budget_ms, 0));
   for (;;) {
     OVERLAPPED whole = at_offset(0);
     if (LockFileEx(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "hosts/headless/host_headless.h"
 #include "replay/replay_format.h"
 #include "replay/replay_player.h"
+#include "replay/replay_store.h"
 #include "rules/state.h"
 
 namespace {
@@ -227,6 +230,117 @@ TEST(Recording, AKilledProgramLeavesTheGameUpToItsLastTurn) {
   EXPECT_EQ(snapshot_of(outcome), at_kill.substr(at_kill.find('\n')));
 }
 
+// --- a game left, continued at the next start -------------------------------------------------
+
+enum class LeftBy { Esc, WindowClose, Kill };
+struct ContinueCase {
+  const char* name;
+  LeftBy left_by;
+  char answer;  // at the offer: y continues, n gives up
+};
+
+std::ostream& operator<<(std::ostream& out, const ContinueCase& c) { return out << c.name; }
+
+// Whether this copy could take a left game from the folder now (it gives it back at once).
+std::string could_take(const std::string& dir) {
+  std::optional<TakenReplay> taken = take_unfinished_replay(dir + "/replays");
+  if (!taken) return "no";
+  release_taken_replay(*taken);
+  return "yes";
+}
+
+void save_text(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+int hof_first_score(const std::string& dir) {
+  const std::vector<uint8_t> bytes = bytes_of(dir + "/skran.hof");
+  if (bytes.size() < 47) return -1;
+  return bytes[43] | bytes[44] << 8 | bytes[45] << 16 | bytes[46] << 24;
+}
+
+class ContinueLeftGame : public ::testing::TestWithParam<ContinueCase> {};
+
+// Played, left, started again, continued (or given up at the offer) and finished: one file
+// that plays back as one whole game to the figures the hall of fame was given.
+TEST_P(ContinueLeftGame, IsOneWholeGame) {
+  const ContinueCase c = GetParam();
+  const std::string dir = fresh_dir();
+  const int first = run_copy(dir, recording(), [&] {
+    drive("..........T.....", 300, [dir, c] {
+      save_text(dir + "/taken-while-played", could_take(dir));
+      save_snapshot(dir + "/at-leave");
+      if (c.left_by == LeftBy::Esc) headless_key(10, 27);
+      if (c.left_by == LeftBy::WindowClose) headless_quit(10);
+      if (c.left_by == LeftBy::Kill) raise(SIGKILL);
+    });
+  });
+  if (c.left_by == LeftBy::Kill) {
+    ASSERT_TRUE(WIFSIGNALED(first)) << "status " << first;
+  } else {
+    ASSERT_EQ(first, 0);
+  }
+  EXPECT_EQ(text_of(dir + "/taken-while-played"), "no") << "a game in play was offered";
+  std::vector<fs::path> files = replays_in(dir);
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_TRUE(named(files[0], "2025-12-17_193320", "_unfinished")) << files[0];
+  const PlaybackOutcome left = played(files[0]);
+  ASSERT_TRUE(left.ok) << left.problem;
+  EXPECT_EQ(left.result.end, ReplayEnd::CutShort);
+
+  const int second = run_copy(dir, recording(), [&] {
+    headless_key(3000, static_cast<uint16_t>(c.answer));
+    headless_call(500, [dir] {
+      save_snapshot(dir + "/continued");
+      save_text(dir + "/taken-while-continued", could_take(dir));
+    });
+    if (c.answer == 'y') {
+      drive("..........", 300, [dir] {
+        save_snapshot(dir + "/given-up");
+        headless_key(10, 'n');
+        headless_key(800, 13);  // a name, should the game earn a place
+        headless_key(800, 'x');
+        headless_key(800, 27);
+      });
+    } else {
+      headless_key(800, 13);
+      headless_key(800, 'x');
+      headless_key(800, 27);
+    }
+  });
+  ASSERT_EQ(second, 0);
+  EXPECT_EQ(text_of(dir + "/taken-while-continued"), "no");
+  const std::string at_leave = text_of(dir + "/at-leave");
+  EXPECT_EQ(text_of(dir + "/continued"), at_leave) << "the game shown is the game left";
+
+  files = replays_in(dir);
+  ASSERT_EQ(files.size(), 2u) << "the continued game and the one begun after it";
+  const PlaybackOutcome whole = played(files[0]);
+  ASSERT_TRUE(whole.ok) << whole.problem;
+  EXPECT_EQ(whole.result.end, ReplayEnd::Over);
+  EXPECT_TRUE(
+      named(files[0], "2025-12-17_193320",
+            "_L" + std::to_string(whole.result.level) + "_S" + std::to_string(whole.result.score)))
+      << files[0];
+  const std::string given_up = c.answer == 'y' ? text_of(dir + "/given-up") : at_leave;
+  EXPECT_EQ(snapshot_of(whole), given_up.substr(given_up.find('\n')));
+  EXPECT_EQ(whole.result.turns > left.result.turns, c.answer == 'y');
+  const int entered = hof_first_score(dir);
+  EXPECT_EQ(entered, whole.result.score) << "the hall of fame has the whole game";
+  EXPECT_GT(whole.result.score, 0)
+      << "level " << whole.result.level << " turns " << whole.result.turns;
+  EXPECT_EQ(text_of(dir + "/stderr"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Recording, ContinueLeftGame,
+                         ::testing::Values(ContinueCase{"LeftByEscContinued", LeftBy::Esc, 'y'},
+                                           ContinueCase{"WindowClosedGivenUp", LeftBy::WindowClose,
+                                                        'n'},
+                                           ContinueCase{"KilledContinued", LeftBy::Kill, 'y'}),
+                         [](const ::testing::TestParamInfo<ContinueCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // The same keys at very different speeds: the backdrop's drift draws many more numbers in the
 // slow game, and with a chosen seed that changes nothing. (A Shift repeat runs until a key
 // comes, so its length is the player's timing: it is left out here.)
@@ -367,12 +481,8 @@ TEST(Recording, OnlyTheLastThousandGamesAreKept) {
                                 "2019-01-01_000000-0a1b2c3d_L1_S50_unsaved.skr", "notes.txt",
                                 "2019-01-01_000000.skr"};
   for (const char* other : others) std::ofstream(dir + "/replays/" + other) << game_sized;
-  ASSERT_EQ(run_copy(dir, recording(),
-                     [] {
-                       headless_key(3000, '8');
-                       headless_key(300, 27);
-                     }),
-            0);
+  // Left before a turn: finished (a game left with turns waits to be continued).
+  ASSERT_EQ(run_copy(dir, recording(), [] { headless_key(3000, 27); }), 0);
   const std::vector<fs::path> files = replays_in(dir);
   EXPECT_EQ(files.size(), 2000u + std::size(others));
   EXPECT_FALSE(fs::exists(dir + "/replays/2020-01-01_000000_L1_S0.skr"));
@@ -394,12 +504,8 @@ TEST(Recording, NamesMadeBeforehandForTheComingSecondDoNotStopTheRecording) {
       std::ofstream(dir + "/replays/2025-12-17_193320" + count + ending + ".skr") << "taken";
     }
   }
-  ASSERT_EQ(run_copy(dir, recording(),
-                     [] {
-                       headless_key(3000, '8');
-                       headless_key(300, 27);
-                     }),
-            0);
+  // Left before a turn: finished (a game left with turns waits to be continued).
+  ASSERT_EQ(run_copy(dir, recording(), [] { headless_key(3000, 27); }), 0);
   EXPECT_EQ(text_of(dir + "/stderr"), "");
   const std::vector<fs::path> files = replays_in(dir);
   const auto recorded = std::find_if(files.begin(), files.end(), [](const fs::path& file) {

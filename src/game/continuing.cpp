@@ -1,0 +1,69 @@
+#include "game/continuing.h"
+
+#include <optional>
+
+#include "game/recording.h"
+#include "replay/replay_player.h"
+#include "replay/replay_store.h"
+#include "rules/commands.h"
+#include "rules/report.h"
+#include "rules/state.h"
+#include "screens/continue_card.h"
+
+namespace {
+
+// The game as its commands left it; the program's own settings stay.
+void restore_game(const PlaybackOutcome& played) {
+  const GameState& left = played.state;
+  game.level = left.level;
+  game.score = left.score;
+  game.sonic_count = left.sonic_count;
+  game.first_teleport = left.first_teleport;
+  game.grindles_left = left.grindles_left;
+  game.seed = left.seed;
+  game.player_x = game.prev_x = left.player_x;
+  game.player_y = game.prev_y = left.player_y;
+  // A Shift repeat does not outlive the program: its key is not in the file.
+  game.mode = Mode::Normal;
+  game.last_key = 0;
+  board = played.board;
+}
+
+void show_restored_game() {
+  report().status(StatusField::Level);
+  report().status(StatusField::Sonic);
+  report().status(StatusField::Score);
+  if (game.sonic_count == 0) report().sonic_latched(true);
+  report().level_clearing();
+  report().level_ready();
+}
+
+// As N in play: the game ends at once, recorded so.
+void give_up_now() {
+  recording_command(TurnCommand::GiveUp, false);
+  carry_out_command(TurnCommand::GiveUp);
+}
+
+}  // namespace
+
+bool continue_left_game() {
+  if (!recording_is_on()) return false;
+  std::optional<TakenReplay> taken = take_unfinished_replay(replays_folder(game.hof_dir));
+  if (!taken) return false;
+  const PlaybackOutcome played = play_back(taken->replay);
+  if (!played.ok) {
+    release_taken_replay(*taken);
+    return false;
+  }
+  const LeftGameAnswer answer =
+      ask_about_left_game(LeftGame{played.result.level, played.result.score, played.result.turns});
+  if (answer == LeftGameAnswer::Undecided) {
+    release_taken_replay(*taken);
+    return false;
+  }
+  restore_game(played);
+  recording_continue(*taken, played.result.turns);
+  show_restored_game();
+  if (answer == LeftGameAnswer::GiveUp) give_up_now();
+  return true;
+}
