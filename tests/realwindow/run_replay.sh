@@ -10,6 +10,8 @@ work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/xvfb_session.sh"
+# shellcheck source=tests/realwindow/replay_keys.sh
+. "$here/replay_keys.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v import >/dev/null 2>&1 || exit 77
 rm -rf "$work"
@@ -65,18 +67,6 @@ pause() {
 
 # replay_named FOLDER PATTERN: a replay whose name matches is in FOLDER/replays.
 replay_named() { [ -n "$(find "$1/replays" -name "$2" 2>/dev/null)" ]; }
-
-# The keys of a recording's commands (the counts of draws between them are skipped).
-keys_of() {
-  size=$(stat -c %s "$1")
-  od -An -v -tu1 -j18 -N$((size - 35)) "$1" | tr -s ' ' '\n' | while read -r byte; do
-    case $byte in
-      0) echo Escape ;; 1) echo n ;; 2) echo l ;; 3) echo o ;; 4) echo s ;; 5) echo t ;;
-      6) echo 7 ;; 7) echo 8 ;; 8) echo 9 ;; 9) echo 4 ;; 10) echo 5 ;; 11) echo 6 ;;
-      12) echo 1 ;; 13) echo 2 ;; 14) echo 3 ;;
-    esac
-  done
-}
 
 hof_score() { od -An -j43 -N4 -td4 "$1/skran.hof" 2>/dev/null | tr -d ' '; }
 hof_level() { od -An -j47 -N2 -td2 "$1/skran.hof" 2>/dev/null | tr -d ' '; }
