@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "game/input.h"
 #include "game/main_loop.h"
@@ -17,6 +19,7 @@
 #include "rules/turns.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
+#include "system/host.h"
 #include "ui/pointer.h"
 #include "ui/tunes.h"
 #include "ui/widgets.h"
@@ -121,10 +124,18 @@ void wait_for_escape() {
   }
 }
 
+std::string file_name_of(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The recording as the source of the turn loop, at the player's pace.
 class RecordingShown final : public CommandSource {
  public:
-  explicit RecordingShown(ReplayCursor& cursor) : cursor_(cursor) {}
+  RecordingShown(ReplayCursor& cursor, std::string name, int length)
+      : cursor_(cursor), name_(std::move(name)), length_(length) {
+    show_turn_in_title();
+  }
 
   bool level_ends_before_turn() override {
     if (!kit_quit_requested()) return false;
@@ -151,10 +162,25 @@ class RecordingShown final : public CommandSource {
     if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
   }
 
+  void grindles_moved(bool /*over*/) override {
+    ++turns_;
+    show_turn_in_title();
+  }
+
   bool ended = false;  // Esc or a window close
 
  private:
+  // The window says what it shows: a replay, which one, its turn and its length.
+  void show_turn_in_title() const {
+    const std::string title = "Skrandel - replay " + name_ + ", turn " + std::to_string(turns_) +
+                              " of " + std::to_string(length_);
+    host_set_title(title.c_str());
+  }
+
   ReplayCursor& cursor_;
+  std::string name_;  // the file's, without its folder
+  int length_ = 0;    // the recorded game's turns
+  int turns_ = 0;
 };
 
 }  // namespace
@@ -167,7 +193,7 @@ int play_back_in_window(const std::string& path) {
   const std::optional<Replay> replay = load_checked_replay(path, stderr);
   if (!replay) return check_replay_refused;
   ReplayCursor cursor(*replay);
-  RecordingShown shown(cursor);
+  RecordingShown shown(cursor, file_name_of(path), replay->result.turns);
   show_draws.apart = true;
   if (game_startup(Run::Playback) != 0) return 1;
   set_report(&playback_report);

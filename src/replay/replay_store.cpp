@@ -221,13 +221,19 @@ std::optional<TakenReplay> take_unfinished_replay(const std::string& folder) {
 
 void release_taken_replay(TakenReplay& taken) { record_close(taken.file); }
 
+std::string replay_kind(const Replay& header) {
+  if ((header.flags & replay_flag::daily) != 0) return "_daily";
+  if ((header.flags & replay_flag::chosen_seed) != 0) return "_seed" + std::to_string(header.seed);
+  return "";
+}
+
 ReplayWriter::~ReplayWriter() { record_close(file_); }
 
 void ReplayWriter::begin(const std::string& folder, const Replay& header) {
   record_close(file_);
   active_ = !failed_;
   folder_ = folder;
-  stamp_ = replay_stamp(header.started_s);
+  stamp_ = replay_stamp(header.started_s) + replay_kind(header);
   path_.clear();
   finished_path_.clear();
   written_bytes_ = 0;

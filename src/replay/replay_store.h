@@ -15,6 +15,8 @@ std::string replays_folder(const std::optional<std::string>& hof_dir);
 
 // A file name's date and time part: 2026-12-20_193512 (UTC).
 std::string replay_stamp(int64_t seconds);
+// What follows it for a game of a chosen board: _daily, or _seed and the seed; else nothing.
+std::string replay_kind(const Replay& header);
 
 // A replay's file name: <stamp>-<random part><ending>.skr, the ending being _unfinished or
 // _L<level>_S<score>. The random part keeps the names of the coming seconds unguessable.
@@ -60,7 +62,8 @@ void release_taken_replay(TakenReplay& taken);
 // brought up to date after every turn (one write of the new bytes and the trailer, so a
 // program killed at any moment leaves the game up to its last finished turn; a write that
 // fails or stops short is undone back to the turn before), and at the end renamed
-// <stamp>-<random>_L<level>_S<score>.skr. Nothing is replaced and no link is followed; a name
+// <stamp>-<random>_L<level>_S<score>.skr (a chosen board's kind follows
+// the stamp: _daily, _seed4321). Nothing is replaced and no link is followed; a name
 // someone else took is tried again under another random part. The first failure is told on
 // stderr and the game goes on unrecorded.
 class ReplayWriter {

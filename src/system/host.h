@@ -12,6 +12,8 @@ struct HostWindowOptions {
   int scale = 0;  // a whole multiple of 640 x 480; 0 lets the host choose
 };
 void host_set_window_options(const HostWindowOptions& options);
+// The window's title ("Skrandel" until set); a host without a window keeps it for its tests.
+void host_set_title(const char* title);
 bool host_open_display();  // false when no display can be opened
 void host_close_display();
 bool host_mouse_available();  // what the mouse driver's reset answers

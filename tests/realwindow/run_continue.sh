@@ -82,8 +82,10 @@ press continued Return x
 xdotool key --window "$window" Escape
 expect_clean_end continued $pid "$dir" 300
 ! replay_named "*_unfinished.skr" || fail "continued: a game is still unfinished"
+# Its name before the random part, which the finished name draws anew.
 stamp=$(basename "$left" _unfinished.skr)
-replay=$(find "$dir/replays" -name "${stamp}_L*_S*.skr" | head -n 1)
+stamp=${stamp%-*}
+replay=$(find "$dir/replays" -name "${stamp}-*_L*_S*.skr" ! -name "*_unsaved.skr" | head -n 1)
 [ -n "$replay" ] || fail "continued: the game's replay was not finished under its name"
 checked=$("$game" --check-replay "$replay")
 recorded="level $(hof_level) score $(hof_score)"

@@ -147,7 +147,11 @@ trace="$dir/timing.log"
 (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" \
   exec "$game" --replay "$games/grindles-100.skr") >"$dir/out" 2>&1 &
 pid=$!
-window=$(window_of_title Skrandel) || fail "playback: no window"
+# The window's title says it is a replay, of which file, its turn and its length.
+length=$(awk '$1 == "grindles-100.skr" { print $7 }' "$games/games.txt")
+title_pattern="Skrandel - replay grindles-100\\.skr, turn [0-9]* of $length"
+window=$(window_of_title "$title_pattern") || fail "playback: no window titled as a replay"
+turn_shown() { xdotool getwindowname "$window" | sed -n 's/.*, turn \([0-9]*\) of .*/\1/p'; }
 # The board drawn, then changed by a command: the playback is under way (keys typed during the
 # start-up's drawing would be emptied away with the rest).
 for stage in drawn played; do
@@ -161,8 +165,12 @@ board_shot "$work/paused.png"
 wait_until presents_at_least $(($(count_in_trace present) + 5)) ||
   fail "playback: nothing shown while paused"
 ! differs "$work/paused.png" || fail "playback: the board moves while paused"
+paused_turn=$(turn_shown)
 xdotool key --window "$window" Right
 wait_until differs "$work/paused.png" || fail "playback: the right arrow did not step"
+stepped_to() { [ "$(turn_shown)" = "$1" ]; }
+wait_until stepped_to $((paused_turn + 1)) ||
+  fail "playback: the title shows turn $(turn_shown) after $paused_turn and a step"
 # Faster, and on again: still running once the keys are in and a few frames went by.
 xdotool key --window "$window" plus plus plus space
 wait_until spaces_at_least $((spaces + 1)) || fail "playback: the keys to go on were not taken in"

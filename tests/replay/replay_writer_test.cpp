@@ -85,10 +85,48 @@ TEST(ReplayWriter, TheFileIsTheWholeRecordingAfterEveryCheckpoint) {
     std::string name;
     EXPECT_EQ(file_in(folder, &name), encode_replay(replay)) << "seed " << seed;
     EXPECT_TRUE(
-        std::regex_match(name, std::regex(replay_stamp(replay.started_s) + "-[0-9a-f]{8}_L" +
-                                          std::to_string(replay.result.level) + "_S" +
-                                          std::to_string(replay.result.score) + "\\.skr")))
+        std::regex_match(name, std::regex(replay_stamp(replay.started_s) + replay_kind(replay) +
+                                          "-[0-9a-f]{8}_L" + std::to_string(replay.result.level) +
+                                          "_S" + std::to_string(replay.result.score) + "\\.skr")))
         << name;
+    fs::remove_all(made);
+  }
+}
+
+// A game of a chosen board says which in its name, unfinished and finished.
+TEST(ReplayWriter, SeededAndDailyGamesAreNamed) {
+  struct Case {
+    uint8_t flags;
+    uint32_t seed;
+    const char* unfinished;
+    const char* finished;
+  };
+  const Case cases[] = {
+      {0, 77, "2025-12-17_193320-[0-9a-f]{8}_unfinished\\.skr",
+       "2025-12-17_193320-[0-9a-f]{8}_L2_S90\\.skr"},
+      {replay_flag::chosen_seed, 4321, "2025-12-17_193320_seed4321-[0-9a-f]{8}_unfinished\\.skr",
+       "2025-12-17_193320_seed4321-[0-9a-f]{8}_L2_S90\\.skr"},
+      {replay_flag::chosen_seed | replay_flag::daily, 812,
+       "2025-12-17_193320_daily-[0-9a-f]{8}_unfinished\\.skr",
+       "2025-12-17_193320_daily-[0-9a-f]{8}_L2_S90\\.skr"},
+  };
+  for (const Case& c : cases) {
+    std::string made = (fs::temp_directory_path() / "skrandel-names-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    const std::string folder = (fs::path(made) / "replays").string();
+    Replay replay;
+    replay.flags = c.flags;
+    replay.seed = c.seed;
+    replay.started_s = 1766000000;
+    ReplayWriter writer;
+    writer.begin(folder, replay);
+    writer.checkpoint(ReplayResult{ReplayEnd::CutShort, 1, 0, 0});
+    std::string name;
+    file_in(folder, &name);
+    EXPECT_TRUE(std::regex_match(name, std::regex(c.unfinished))) << name;
+    writer.finish(ReplayResult{ReplayEnd::Over, 2, 90, 12});
+    file_in(folder, &name);
+    EXPECT_TRUE(std::regex_match(name, std::regex(c.finished))) << name;
     fs::remove_all(made);
   }
 }

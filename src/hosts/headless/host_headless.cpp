@@ -45,6 +45,7 @@ struct Headless {
   bool audio_available = true;
   bool mouse_available = true;
   bool picture_shown = true;
+  std::string title = "Skrandel";
   int audio_rate_hz = 48000;
   bool data_dir_set = false;
   std::string data_dir;
@@ -141,6 +142,10 @@ void deliver_due() {
 // --- the host ----------------------------------------------------------------------------
 
 void host_set_window_options(const HostWindowOptions&) {}
+
+void host_set_title(const char* title) { h.title = title; }
+
+const char* headless_title() { return h.title.c_str(); }
 
 bool host_open_display() {
   note_call("open_display");

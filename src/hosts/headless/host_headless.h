@@ -39,6 +39,7 @@ uint64_t headless_now_ms();
 // The words of the card shown now, as handed to the host; empty when none is.
 const std::string& headless_card_text();
 bool headless_card_shown();
+const char* headless_title();  // what host_set_title last set
 
 // The last presented frame (colour indices) and palette; PNG of it.
 const uint8_t* headless_frame();

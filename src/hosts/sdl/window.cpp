@@ -17,6 +17,14 @@ HostWindowOptions window_options;
 
 namespace {
 
+// Kept apart from the display, which is reset when it closes; a title set before the window
+// opens is its first.
+std::string window_title = "Skrandel";
+
+}  // namespace
+
+namespace {
+
 // SDL falls back on drivers that show nothing when it finds no display; the game would then
 // wait unseen. Those count only when SDL_VIDEODRIVER asks for them.
 bool shows_nothing_unasked(const char* driver) {
@@ -63,8 +71,9 @@ bool open_window() {
   if (!init_video()) return false;
   prepare_events();
   const int scale = initial_scale();
-  display.window = SDL_CreateWindow("Skrandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    screen_width * scale, screen_height * scale, window_flags());
+  display.window =
+      SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       screen_width * scale, screen_height * scale, window_flags());
   if (display.window) {
     SDL_SetWindowMinimumSize(display.window, screen_width, screen_height);
     x11_watch_covering(display.window);
@@ -105,6 +114,11 @@ void quit_sdl_when_idle() {
 using namespace sdl_host;
 
 void host_set_window_options(const HostWindowOptions& options) { window_options = options; }
+
+void host_set_title(const char* title) {
+  window_title = title;
+  if (display.window) SDL_SetWindowTitle(display.window, title);
+}
 
 bool host_open_display() {
   if (display.window || display.window_due) return true;
