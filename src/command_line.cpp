@@ -198,6 +198,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     return refused("a replay brings its own seed: --replay goes without --seed or --daily");
   }
   command.game.record = true;
+  command.game.keep_settings = true;
   return command;
 }
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "game/key_bindings.h"
 #include "game/recording.h"
 #include "input/keyboard.h"
-#include "input/keys.h"
 #include "input/mouse.h"
 #include "kit/poll.h"
 #include "rules/actions.h"
@@ -56,52 +56,36 @@ void press_command_button(int pressed) {
 
 // The command a key stands for, when it is one that changes the game.
 std::optional<TurnCommand> turn_command_of_key(int code) {
-  switch (code) {
-    case key::escape:
-    case 'E':
-    case 'e':
+  switch (key_command_of(code)) {
+    case KeyCommand::Exit:
       return TurnCommand::Exit;
-    case 'N':
-    case 'n':
+    case KeyCommand::NewGame:
       return TurnCommand::GiveUp;
-    case ' ':
-    case '5':
+    case KeyCommand::Stay:
       return TurnCommand::Stay;
-    case '1':
-    case key::end:
+    case KeyCommand::DownLeft:
       return TurnCommand::DownLeft;
-    case '2':
-    case key::down:
+    case KeyCommand::Down:
       return TurnCommand::Down;
-    case '3':
-    case key::page_down:
+    case KeyCommand::DownRight:
       return TurnCommand::DownRight;
-    case '4':
-    case key::left:
+    case KeyCommand::Left:
       return TurnCommand::Left;
-    case '6':
-    case key::right:
+    case KeyCommand::Right:
       return TurnCommand::Right;
-    case '7':
-    case key::home:
+    case KeyCommand::UpLeft:
       return TurnCommand::UpLeft;
-    case '8':
-    case key::up:
+    case KeyCommand::Up:
       return TurnCommand::Up;
-    case '9':
-    case key::page_up:
+    case KeyCommand::UpRight:
       return TurnCommand::UpRight;
-    case 'L':
-    case 'l':
+    case KeyCommand::LastStand:
       return TurnCommand::LastStand;
-    case 'O':
-    case 'o':
+    case KeyCommand::OneToOne:
       return TurnCommand::OneToOne;
-    case 'S':
-    case 's':
+    case KeyCommand::Sonic:
       return TurnCommand::Sonic;
-    case 'T':
-    case 't':
+    case KeyCommand::Teleport:
       return TurnCommand::Teleport;
     default:
       return std::nullopt;
@@ -119,21 +103,17 @@ void show_key_press(TurnCommand command) {
 
 // The keys that change nothing of the game.
 void carry_out_other_key(int code) {
-  switch (code) {
-    case 'A':
-    case 'a':
+  switch (key_command_of(code)) {
+    case KeyCommand::About:
       cmd_about();
       break;
-    case 'B':
-    case 'b':
+    case KeyCommand::Best:
       cmd_best();
       break;
-    case 'C':
-    case 'c':
+    case KeyCommand::Card:
       cmd_card();
       break;
-    case 'Q':
-    case 'q':
+    case KeyCommand::Quiet:
       toggle_quiet();
       break;
     default:

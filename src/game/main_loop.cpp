@@ -153,6 +153,7 @@ int game_startup(Run run) {
 
   set_report(&screen_report());
   draw_main_screen();
+  if (game.quiet) group_set_latch(command_group, command_button::quiet, true);
 
   // A picture that loaded stays in sheet_image until shut-down, used or not.
   game.icons_loaded = icon_sheet_loaded();

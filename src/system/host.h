@@ -12,6 +12,9 @@ struct HostWindowOptions {
   int scale = 0;  // a whole multiple of 640 x 480; 0 lets the host choose
 };
 void host_set_window_options(const HostWindowOptions& options);
+// The window as it is now: full screen or not, and the whole multiple of 640 x 480 its
+// windowed size holds (a host without a window answers what it was given).
+HostWindowOptions host_window_state();
 // The window's title ("Skrandel" until set); a host without a window keeps it for its tests.
 void host_set_title(const char* title);
 bool host_open_display();  // false when no display can be opened

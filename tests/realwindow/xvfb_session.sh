@@ -2,7 +2,8 @@
 # Shell functions for driving the real window on a private X server (sourced, not run).
 # start_xvfb WORK_DIR [WIDTHxHEIGHT]: starts Xvfb on a free display (no reset when the last
 # client leaves, so Num Lock keeps its state) with a screen of that size (default 1024x768) and
-# exports DISPLAY; stop_xvfb ends it. Returns 77 without Xvfb. XVFB_OPTIONS are passed on.
+# exports DISPLAY, and XDG_CONFIG_HOME as WORK_DIR/config; stop_xvfb ends it. Returns 77
+# without Xvfb. XVFB_OPTIONS are passed on.
 # session_or_skip WORK_DIR [WIDTHxHEIGHT]: the same, ended when the script ends; the script
 # exits 77 (skipped) without Xvfb and 1 when it does not start.
 # need_tools TOOL...: the script exits 1 when one of them is missing.
@@ -65,6 +66,10 @@ start_xvfb() {
   done
   DISPLAY=":$(head -n 1 "$1/display")"
   export DISPLAY
+  # The game keeps its settings in the config folder: each session has its own, so that no
+  # run changes the next one's window or sound (nor the account's own).
+  XDG_CONFIG_HOME="$1/config"
+  export XDG_CONFIG_HOME
 }
 
 stop_xvfb() {

@@ -46,6 +46,7 @@ struct Headless {
   bool mouse_available = true;
   bool picture_shown = true;
   std::string title = "Skrandel";
+  HostWindowOptions window_options;
   int audio_rate_hz = 48000;
   bool data_dir_set = false;
   std::string data_dir;
@@ -141,7 +142,9 @@ void deliver_due() {
 
 // --- the host ----------------------------------------------------------------------------
 
-void host_set_window_options(const HostWindowOptions&) {}
+void host_set_window_options(const HostWindowOptions& options) { h.window_options = options; }
+
+HostWindowOptions host_window_state() { return h.window_options; }
 
 void host_set_title(const char* title) { h.title = title; }
 

@@ -115,6 +115,8 @@ using namespace sdl_host;
 
 void host_set_window_options(const HostWindowOptions& options) { window_options = options; }
 
+HostWindowOptions host_window_state() { return window_state(); }
+
 void host_set_title(const char* title) {
   window_title = title;
   if (display.window) SDL_SetWindowTitle(display.window, title);

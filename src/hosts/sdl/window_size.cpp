@@ -10,6 +10,7 @@ namespace sdl_host {
 namespace {
 
 constexpr int title_bar_px = 32;
+constexpr int max_scale = 10;  // as the command line allows
 
 bool full_screen() {
   return display.covering_screen ||
@@ -70,6 +71,20 @@ void toggle_full_screen() {
     }
   }
   redraw();
+}
+
+HostWindowOptions window_state() {
+  HostWindowOptions state;
+  if (!display.window) return window_options;
+  state.full_screen = full_screen();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(display.window, &width, &height);
+  if (state.full_screen && display.windowed_known) {
+    width = display.windowed.w;
+    height = display.windowed.h;
+  }
+  state.scale = std::clamp(std::min(width / screen_width, height / screen_height), 1, max_scale);
+  return state;
 }
 
 // A window manager keeps the window at its minimum size; without one, the game does.

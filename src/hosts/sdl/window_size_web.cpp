@@ -10,6 +10,8 @@ int initial_scale() { return 1; }
 
 void toggle_full_screen() {}
 
+HostWindowOptions window_state() { return window_options; }
+
 bool keep_minimum_size() { return false; }
 
 }  // namespace sdl_host

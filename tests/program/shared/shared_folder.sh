@@ -72,7 +72,7 @@ play_as() {
   mkdir -p "$home"
   chown "$uid:$uid" "$home"
   setpriv --reuid="$uid" --regid="$uid" --groups="$players_gid" \
-    env HOME="$home" CDTMP="$CDTMP" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$home/timing.log" \
+    env HOME="$home" XDG_CONFIG_HOME="$home/.config" CDTMP="$CDTMP" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$home/timing.log" \
     sh -c 'umask 022; exec "$0"' "$work/bin/skrandel" >"$home/out" 2>&1 &
   pid=$!
   wait_idle_after "$home/timing.log" key 0 || fail "$name: the game did not come to wait for a key"

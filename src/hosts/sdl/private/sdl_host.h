@@ -62,6 +62,8 @@ Uint32 window_flags();
 // The multiple of 640 x 480 the window opens at.
 int initial_scale();
 void toggle_full_screen();
+// Full screen or not, and the scale the windowed size holds (the page's: none).
+HostWindowOptions window_state();
 // True when the window was too small and was made larger.
 bool keep_minimum_size();
 

@@ -1,0 +1,11 @@
+// Where the player's settings and keys are kept.
+#pragma once
+#include <optional>
+#include <string>
+
+// $XDG_CONFIG_HOME/skrandel (~/.config/skrandel when unset), %APPDATA%\Skrandel on Windows;
+// none when the system names no such place. Not made here: the file that is written makes it.
+std::optional<std::string> system_player_config_dir();
+// $XDG_CONFIG_HOME/skrandel when that is an absolute path, else <home>/.config/skrandel; ""
+// when home is no absolute path either.
+std::string system_player_config_path(const char* xdg_config_home, const char* home);
