@@ -84,7 +84,17 @@ TEST(Keys, AFileIsTakenWholeOrRefusedNamingItsLine) {
     EXPECT_EQ(key_command_of(key::up), KeyCommand::Up);
   }
 
+  // The README's left-handed layout.
   std::string problem;
+  EXPECT_TRUE(key_bindings_apply(
+      "up_left = q\nup = w\nup_right = e\nleft = a\nstay = s space\nright = d\n"
+      "down_left = z\ndown = x\ndown_right = c\nexit = escape\nquiet = m\nabout = i\n"
+      "sonic = v\ncard = k\n",
+      problem))
+      << problem;
+  EXPECT_EQ(key_command_of('s'), KeyCommand::Stay);
+  EXPECT_EQ(key_command_of('e'), KeyCommand::UpRight);
+
   ASSERT_TRUE(key_bindings_apply("teleport = x\nup = w K page_up\nup_right = 9\n", problem))
       << problem;
   EXPECT_EQ(key_command_of('x'), KeyCommand::Teleport);
