@@ -22,6 +22,7 @@ static_assert(command_line_min_scale == 1 && command_line_max_scale == 10, "the 
 static_assert(min_chosen_seed == 1 && max_chosen_seed == 65535, "the help names them");
 const char help_text[] =
     "Usage: skrandel [OPTION]...\n"
+    "  or:  skrandel FILE      show the recorded game FILE, as --replay FILE\n"
     "A turn-based chase game among the Grindles.\n"
     "\n"
     "  --fullscreen         start in full screen (Alt+Enter or F11 switches back)\n"
@@ -112,6 +113,13 @@ std::string scale_problem(std::string_view given) {
 
 CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
   CommandLine command;
+  // A file dropped on the program, or opened with it from a file manager, comes alone.
+  if (arguments.size() == 1 && !arguments[0].empty() && !arguments[0].starts_with("-")) {
+    command.game.replay = std::string(arguments[0]);
+    command.game.record = true;
+    command.game.keep_settings = true;
+    return command;
+  }
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--help" || argument == "-h") {

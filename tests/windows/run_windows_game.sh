@@ -3,13 +3,15 @@
 # as the zip lays it out and started from another, empty folder (its current folder): the
 # panel beside the board as the first level's reference shows it, a move that changes the
 # board, and each way out (Esc, a WM_CLOSE, the session ending) with status 0 and skran.hof
-# written whole there.
+# written whole there; then the README's line endings, and a replay dropped on the program
+# played back.
 # usage: run_windows_game.sh BUILD_DIR POST_CLOSE_EXE FIRST_LEVEL_PCX WORK_DIR
 build=$1
 post_close=$2
 reference=$3
 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
+games="$here/../replay/games"
 # shellcheck source=tests/realwindow/xvfb_session.sh
 . "$here/../realwindow/xvfb_session.sh"
 for tool in xdotool import convert compare; do
@@ -179,5 +181,24 @@ for way in Escape WM_CLOSE session_end; do
     end_wine
   fi
 done
-[ $failures -eq 0 ] && echo "the Windows game ended cleanly every way"
+
+# The player's README: Windows line endings on every line, and replays told of.
+lines=$(wc -l <"$app/README.txt")
+crlf=$(grep -c "$(printf '\r')\$" "$app/README.txt")
+[ "$crlf" = "$lines" ] || fail "README.txt: $crlf of its $lines lines end in CR LF"
+grep -q "replay" "$app/README.txt" || fail "README.txt tells nothing of replays"
+
+# A replay dropped on the program comes as its path alone: it is played back.
+dir="$work/dropped"
+mkdir -p "$dir"
+(cd "$dir" && SDL_AUDIODRIVER=dummy exec "$wine_run" "$app/skrandel.exe" "Z:$games/digits.skr") \
+  >"$dir/out" 2>&1 &
+pid=$!
+window_of_title "Skrandel - replay digits\.skr, turn [0-9]* of 40" >/dev/null ||
+  fail "dropped: no window playing the replay back"
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+end_wine
+
+[ $failures -eq 0 ] && echo "the Windows game ended cleanly every way, and plays a dropped replay"
 exit $failures

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Debian package: the program, its pictures, the desktop entry and the manual page, gzipped
-# where man looks for it (the page itself renders without a warning), and the board's server
-# with its systemd unit.
+# where man looks for it (the page itself renders without a warning), the board's server
+# with its systemd unit, and the replay file type, which the MIME database gives a .skr (by its
+# name or its first bytes) and the desktop entry opens.
 # usage: package.sh BUILD_DIR WORK_DIR
 build=$1
 work=$2
@@ -18,7 +19,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 dpkg-deb -c "$deb" | awk '{ print $NF }' >"$work/contents"
 for file in ./usr/bin/skrandel ./usr/share/skrandel/arrows.pcx ./usr/share/skrandel/icons.pcx \
   ./usr/share/applications/skrandel.desktop ./usr/share/man/man6/skrandel.6.gz \
-  ./usr/bin/skrandel-server ./usr/lib/systemd/system/skrandel-server.service; do
+  ./usr/bin/skrandel-server ./usr/lib/systemd/system/skrandel-server.service \
+  ./usr/share/mime/packages/skrandel.xml; do
   grep -qx "$file" "$work/contents" || fail "$file is not in the package"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man6/skrandel.6.gz >"$work/page.gz"
@@ -29,5 +31,29 @@ if command -v groff >/dev/null 2>&1; then
   [ -z "$warnings" ] || fail "the manual page warns: $warnings"
 fi
 
-[ $failures -eq 0 ] && echo "the package holds the program and its manual page"
+
+# The replay type, as the system's MIME database takes it in (into a folder of our own).
+mkdir -p "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+grep -qx 'MimeType=application/x-skrandel-replay;' "$work/root/usr/share/applications/skrandel.desktop" ||
+  fail "the desktop entry does not open replays"
+grep -qx 'Exec=skrandel %f' "$work/root/usr/share/applications/skrandel.desktop" ||
+  fail "the desktop entry does not hand the file on"
+if command -v xmllint >/dev/null 2>&1; then
+  xmllint --noout "$work/root/usr/share/mime/packages/skrandel.xml" || fail "the MIME type is no XML"
+fi
+if command -v update-mime-database >/dev/null 2>&1 && command -v gio >/dev/null 2>&1; then
+  update-mime-database "$work/root/usr/share/mime" >"$work/mime.log" 2>&1 ||
+    fail "update-mime-database refused the type: $(cat "$work/mime.log")"
+  printf 'SKRR' >"$work/game.skr"
+  printf 'SKRR' >"$work/renamed.bin"
+  for file in game.skr renamed.bin; do
+    type=$(XDG_DATA_HOME="$work/root/usr/share" XDG_DATA_DIRS="$work/root/usr/share" \
+      gio info -a standard::content-type "$work/$file" 2>/dev/null |
+      sed -n 's/^ *standard::content-type: //p')
+    [ "$type" = application/x-skrandel-replay ] || fail "$file is taken for '$type'"
+  done
+fi
+
+[ $failures -eq 0 ] && echo "the package holds the program, its manual page and the replay type"
 exit $failures
