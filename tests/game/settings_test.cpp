@@ -115,8 +115,10 @@ class KeptInTheConfigFolder : public ::testing::Test {
   void SetUp() override {
     char made[] = "/tmp/skrandel-config-XXXXXX";
     ASSERT_NE(mkdtemp(made), nullptr);
-    dir_ = made;
+    dir_ = fs::absolute(made).string();
+    // The config folder on either system.
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    setenv("APPDATA", (dir_ + "/config").c_str(), 1);
     setenv("CDTMP", dir_.c_str(), 1);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     fs::create_directories(dir_ + "/config/skrandel");
@@ -126,6 +128,7 @@ class KeptInTheConfigFolder : public ::testing::Test {
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("APPDATA");
     key_bindings_reset();
     ASSERT_EQ(chdir("/"), 0);
     fs::remove_all(dir_);
@@ -189,7 +192,7 @@ TEST_F(KeptInTheConfigFolder, ADamagedSettingsFileIsToldOnceAndWrittenAnewWhole)
   const std::string err = run({}, [] {});
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   EXPECT_NE(err.find("line 2"), std::string::npos) << err;
-  EXPECT_NE(err.find(file("settings.txt")), std::string::npos) << err;
+  EXPECT_NE(err.find("settings.txt"), std::string::npos) << err;
   EXPECT_EQ(during, settings_text(KeptSettings{})) << "written anew at once";
   EXPECT_FALSE(quiet_at_start) << "the defaults";
 }
