@@ -37,6 +37,7 @@ start_copy() {
   pressed=0
   way=$1
   shift
+  wait_until no_window_named Skrandel || fail "$way: the last copy's window stays"
   (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" \
     exec "$game" "$@") >"$dir/out" 2>&1 &
   pid=$!

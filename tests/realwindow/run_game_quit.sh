@@ -15,6 +15,7 @@ for way in TERM INT HUP close; do
   dir="$work/$way"
   mkdir -p "$dir"
   trace="$dir/timing.log"
+  wait_until no_window_named Skrandel || fail "$way: the last copy's window stays"
   (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" exec "$game") \
     >"$dir/out" 2>&1 &
   pid=$!

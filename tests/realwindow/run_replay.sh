@@ -112,6 +112,7 @@ dir="$work/caught"
 mkdir -p "$dir"
 trace="$dir/timing.log"
 pressed=0
+wait_until no_window_named Skrandel || fail "caught: the seeded copy's window stays"
 (cd "$dir" && CDTMP="$dir" SDL_AUDIODRIVER=dummy SKRANDEL_TIMING_LOG="$trace" \
   exec "$game" --seed 4321) >"$dir/out" 2>&1 &
 pid=$!

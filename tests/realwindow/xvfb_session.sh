@@ -158,3 +158,8 @@ window_named() {
 
 # window_of_title TITLE: waits up to 30 s for a window with that exact name; prints its id.
 window_of_title() { wait_until window_named "$1"; }
+
+# no_window_named TITLE: no window has that exact name. A copy that has ended keeps its window
+# until the X server has taken in its leaving, which a busy server does later: wait for this
+# before the next copy, or its search finds the one gone.
+no_window_named() { [ -z "$(xdotool search --name "^$1\$" 2>/dev/null)" ]; }
