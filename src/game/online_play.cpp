@@ -15,6 +15,7 @@
 #include "screens/board_card.h"
 #include "system/diagnostics.h"
 #include "system/host.h"
+#include "system/utf8.h"
 
 namespace {
 
@@ -37,24 +38,11 @@ void while_window_waits(const std::function<void()>& work) {
   done.get();
 }
 
-void append_utf8(uint32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 std::string utf8_of_cp437(const char* name) {
   std::string out;
   const size_t length = strnlen(name, name_max_bytes);
   for (size_t i = 0; i < length; ++i) {
-    append_utf8(kit_cp437_to_unicode(static_cast<uint8_t>(name[i])), out);
+    utf8_append(out, kit_cp437_to_unicode(static_cast<uint8_t>(name[i])));
   }
   return out;
 }

@@ -19,6 +19,7 @@
 #include "screens/hof_screen.h"
 #include "screens/main_screen.h"
 #include "system/host.h"
+#include "system/utf8.h"
 #include "ui/pointer.h"
 #include "ui/vocabulary.h"
 #include "ui/widgets.h"
@@ -76,19 +77,6 @@ std::vector<DrawnText> words_shown(const std::vector<DrawnText>& drawn) {
   return shown;
 }
 
-void append_utf8(std::string& out, uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 struct WordLine {
   int left = 0;
   int right = 0;     // just past its last letter
@@ -108,7 +96,7 @@ std::vector<WordLine> word_lines(const std::vector<DrawnText>& drawn) {
       lines.back().text += ' ';
     }
     for (char byte : text.text)
-      append_utf8(lines.back().text, kit_cp437_to_unicode(static_cast<uint8_t>(byte)));
+      utf8_append(lines.back().text, kit_cp437_to_unicode(static_cast<uint8_t>(byte)));
     lines.back().right = std::max(lines.back().right, right);
   }
   return lines;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "system/utf8.h"
+
 namespace {
 
 // What code page 437's bytes 128 to 254 show (255 is no character the editor takes).
@@ -68,19 +70,6 @@ std::optional<std::vector<uint32_t>> decode_utf8(const std::string& text) {
   return code_points;
 }
 
-void append_utf8(uint32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> player_name_key(const std::string& name) {
@@ -94,7 +83,7 @@ std::optional<std::string> player_name_key(const std::string& name) {
   for (uint32_t code_point : *code_points) {
     if (!in_name_set(code_point)) return std::nullopt;
     if (code_point != ' ') only_spaces = false;
-    append_utf8(folded(code_point), key);
+    utf8_append(key, folded(code_point));
   }
   if (only_spaces) return std::nullopt;
   return key;
