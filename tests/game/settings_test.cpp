@@ -84,7 +84,7 @@ TEST(Keys, AFileIsTakenWholeOrRefusedNamingItsLine) {
     EXPECT_EQ(key_command_of(key::up), KeyCommand::Up);
   }
 
-  // The README's left-handed layout.
+  // The left-handed layout of docs/SETTINGS.md.
   std::string problem;
   EXPECT_TRUE(key_bindings_apply(
       "up_left = q\nup = w\nup_right = e\nleft = a\nstay = s space\nright = d\n"
