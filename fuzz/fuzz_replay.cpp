@@ -30,17 +30,17 @@ bool same_items(const Replay& a, const Replay& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Replay replay;
   std::string problem;
-  if (!decode_replay(data, size, replay, problem)) {
+  if (!replay_decode(data, size, replay, problem)) {
     check(!problem.empty() && problem.find('\n') == std::string::npos);
     return 0;
   }
-  const std::vector<uint8_t> again = encode_replay(replay);
+  const std::vector<uint8_t> again = replay_encode(replay);
   Replay reread;
-  check(decode_replay(again.data(), again.size(), reread, problem));
+  check(replay_decode(again.data(), again.size(), reread, problem));
   check(reread.seed == replay.seed && reread.flags == replay.flags && same_items(reread, replay));
 
-  const PlaybackOutcome first = play_back(replay);
-  const PlaybackOutcome second = play_back(replay);
+  const PlaybackOutcome first = replay_play_back(replay);
+  const PlaybackOutcome second = replay_play_back(replay);
   check(first.ok == second.ok && first.problem == second.problem);
   check(first.result.level == second.result.level && first.result.score == second.result.score &&
         first.result.turns == second.result.turns);

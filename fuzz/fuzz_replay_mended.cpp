@@ -34,7 +34,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Replay replay;
-  const PlaybackOutcome outcome = check_replay_bytes(data, size, replay);
+  const PlaybackOutcome outcome = replay_check_bytes(data, size, replay);
   check(outcome.ok != !outcome.problem.empty());
   check(outcome.problem.find('\n') == std::string::npos);
   if (!outcome.ok) return 0;

@@ -111,14 +111,14 @@ int make_over(const std::string& path, const std::string& game_path) {
   Bytes bytes = read_file(game_path);
   Replay replay;
   std::string problem;
-  if (!decode_replay(bytes.data(), bytes.size(), replay, problem)) return 1;
+  if (!replay_decode(bytes.data(), bytes.size(), replay, problem)) return 1;
   if (!replay.items.empty() && replay.items.back().command == TurnCommand::Exit) {
     replay.items.back().command = TurnCommand::GiveUp;
   }
   replay.result.end = ReplayEnd::Over;
-  const PlaybackOutcome played = play_back(replay);
+  const PlaybackOutcome played = replay_play_back(replay);
   replay.result = played.result;
-  write_games(path, {encode_replay(replay)});
+  write_games(path, {replay_encode(replay)});
   std::printf("level %d score %d turns %d\n", replay.result.level, replay.result.score,
               replay.result.turns);
   return 0;
@@ -132,7 +132,7 @@ int verify(const std::string& path, double seconds) {
   while (seconds_since(start) < seconds) {
     const Bytes& game = games[checked % games.size()];
     Replay replay;
-    if (!check_replay_bytes(game.data(), game.size(), replay).ok) ++refused;
+    if (!replay_check_bytes(game.data(), game.size(), replay).ok) ++refused;
     ++checked;
   }
   std::printf("in-process check: %.0f games/s (%zu checked, %zu refused)\n",

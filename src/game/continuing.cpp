@@ -48,17 +48,17 @@ void give_up_now() {
 
 bool continue_left_game() {
   if (!recording_is_on()) return false;
-  std::optional<TakenReplay> taken = take_unfinished_replay(replays_folder(game.hof_dir));
+  std::optional<TakenReplay> taken = replay_take_unfinished(replay_folder(game.hof_dir));
   if (!taken) return false;
-  const PlaybackOutcome played = play_back(taken->replay);
+  const PlaybackOutcome played = replay_play_back(taken->replay);
   if (!played.ok) {
-    release_taken_replay(*taken);
+    replay_release_taken(*taken);
     return false;
   }
   const LeftGameAnswer answer =
       ask_about_left_game(LeftGame{played.result.level, played.result.score, played.result.turns});
   if (answer == LeftGameAnswer::Undecided) {
-    release_taken_replay(*taken);
+    replay_release_taken(*taken);
     return false;
   }
   restore_game(played);

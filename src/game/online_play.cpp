@@ -146,7 +146,7 @@ void online_configure(const GameOptions& options) {
 void online_send_waiting_games(const std::optional<std::string>& hof_dir) {
   if (online.server.empty()) return;
   const std::string tokens = token_file_path(hof_dir);
-  const std::string folder = replays_folder(hof_dir);
+  const std::string folder = replay_folder(hof_dir);
   while_window_waits([&] { send_waiting_games(online.server, tokens, folder); });
 }
 

@@ -186,20 +186,20 @@ class RecordingShown final : public CommandSource {
 }  // namespace
 
 int check_replay_to_console(const std::string& path) {
-  return check_replay_file(path, stdout, stderr);
+  return replay_check_file(path, stdout, stderr);
 }
 
 int play_back_in_window(const std::string& path) {
-  const std::optional<Replay> replay = load_checked_replay(path, stderr);
+  const std::optional<Replay> replay = replay_load_checked(path, stderr);
   if (!replay) return check_replay_refused;
   ReplayCursor cursor(*replay);
   RecordingShown shown(cursor, file_name_of(path), replay->result.turns);
   show_draws.apart = true;
   if (game_startup(Run::Playback) != 0) return 1;
   set_report(&playback_report);
-  watch_draws_with(&cursor);
+  replay_watch_draws_with(&cursor);
   play_game(shown);
-  watch_draws_with(nullptr);
+  replay_watch_draws_with(nullptr);
   if (!shown.ended) wait_for_escape();
   game_shutdown();
   return 0;

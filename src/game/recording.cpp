@@ -45,7 +45,7 @@ void watch_draws() {
     header.flags = recording.flags;
     header.seed = game.seed;
     header.started_s = started_s;
-    if (recording.on) recording.writer.begin(replays_folder(game.hof_dir), header);
+    if (recording.on) recording.writer.begin(replay_folder(game.hof_dir), header);
   } else {
     ReplayItem item;
     item.is_gap = true;

@@ -49,7 +49,7 @@ HofEntry write_claiming(const std::string& mine_path) {
 }  // namespace
 
 void unsaved_games_take_up() {
-  waiting = replay_unsaved_games(replays_folder(game.hof_dir));
+  waiting = replay_unsaved_games(replay_folder(game.hof_dir));
   if (!waiting.empty()) write_claiming("");
 }
 
@@ -69,6 +69,6 @@ void unsaved_games_keep() {
   if (kept > 0) {
     report_problem("hall of fame: " + std::to_string(kept) +
                    (kept == 1 ? " game was" : " games were") +
-                   " not saved; the next start counts them from " + replays_folder(game.hof_dir));
+                   " not saved; the next start counts them from " + replay_folder(game.hof_dir));
   }
 }

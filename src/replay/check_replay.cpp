@@ -14,13 +14,13 @@ std::optional<Replay> refuse(std::FILE* err, const std::string& path, const std:
 
 }  // namespace
 
-PlaybackOutcome check_replay_bytes(const uint8_t* bytes, size_t count, Replay& replay) {
+PlaybackOutcome replay_check_bytes(const uint8_t* bytes, size_t count, Replay& replay) {
   PlaybackOutcome outcome;
-  if (!decode_replay(bytes, count, replay, outcome.problem)) return outcome;
-  return play_back(replay);
+  if (!replay_decode(bytes, count, replay, outcome.problem)) return outcome;
+  return replay_play_back(replay);
 }
 
-std::optional<Replay> load_checked_replay(const std::string& path, std::FILE* err) {
+std::optional<Replay> replay_load_checked(const std::string& path, std::FILE* err) {
   std::vector<uint8_t> bytes;
   switch (system_read_regular_file(path, replay_max_bytes + 1, bytes)) {
     case FileRead::done:
@@ -31,13 +31,13 @@ std::optional<Replay> load_checked_replay(const std::string& path, std::FILE* er
       return refuse(err, path, "cannot be read");
   }
   Replay replay;
-  const PlaybackOutcome outcome = check_replay_bytes(bytes.data(), bytes.size(), replay);
+  const PlaybackOutcome outcome = replay_check_bytes(bytes.data(), bytes.size(), replay);
   if (!outcome.ok) return refuse(err, path, outcome.problem);
   return replay;
 }
 
-int check_replay_file(const std::string& path, std::FILE* out, std::FILE* err) {
-  const std::optional<Replay> replay = load_checked_replay(path, err);
+int replay_check_file(const std::string& path, std::FILE* out, std::FILE* err) {
+  const std::optional<Replay> replay = replay_load_checked(path, err);
   if (!replay) return check_replay_refused;
   // A replay that plays back is one whose figures are what it records.
   std::fprintf(out, "level %d score %d turns %d\n", replay->result.level, replay->result.score,

@@ -125,7 +125,7 @@ uint32_t replay_crc(uint32_t crc, const uint8_t* bytes, size_t count) {
   return c ^ 0xFFFFFFFFu;
 }
 
-std::vector<uint8_t> encode_header(const Replay& replay) {
+std::vector<uint8_t> replay_encode_header(const Replay& replay) {
   std::vector<uint8_t> out(magic, magic + 4);
   out.push_back(replay_version);
   out.push_back(replay.flags);
@@ -134,7 +134,7 @@ std::vector<uint8_t> encode_header(const Replay& replay) {
   return out;
 }
 
-void encode_item(const ReplayItem& item, std::vector<uint8_t>& out) {
+void replay_encode_item(const ReplayItem& item, std::vector<uint8_t>& out) {
   if (!item.is_gap) {
     const uint8_t code = codes.of_command[static_cast<size_t>(item.command)];
     out.push_back(item.repeat ? static_cast<uint8_t>(code | repeat_bit) : code);
@@ -153,7 +153,7 @@ void encode_item(const ReplayItem& item, std::vector<uint8_t>& out) {
   } while (value != 0);
 }
 
-std::vector<uint8_t> encode_trailer(const ReplayResult& result, uint32_t crc) {
+std::vector<uint8_t> replay_encode_trailer(const ReplayResult& result, uint32_t crc) {
   std::vector<uint8_t> out;
   out.push_back(static_cast<uint8_t>(result.end));
   put_u32(out, static_cast<uint32_t>(result.level));
@@ -163,16 +163,16 @@ std::vector<uint8_t> encode_trailer(const ReplayResult& result, uint32_t crc) {
   return out;
 }
 
-std::vector<uint8_t> encode_replay(const Replay& replay) {
-  std::vector<uint8_t> out = encode_header(replay);
-  for (const ReplayItem& item : replay.items) encode_item(item, out);
+std::vector<uint8_t> replay_encode(const Replay& replay) {
+  std::vector<uint8_t> out = replay_encode_header(replay);
+  for (const ReplayItem& item : replay.items) replay_encode_item(item, out);
   const std::vector<uint8_t> trailer =
-      encode_trailer(replay.result, replay_crc(0, out.data(), out.size()));
+      replay_encode_trailer(replay.result, replay_crc(0, out.data(), out.size()));
   out.insert(out.end(), trailer.begin(), trailer.end());
   return out;
 }
 
-bool decode_replay(const uint8_t* bytes, size_t count, Replay& replay, std::string& problem) {
+bool replay_decode(const uint8_t* bytes, size_t count, Replay& replay, std::string& problem) {
   replay = Replay{};
   const size_t compared = std::min<size_t>(count, 4);
   if (!std::equal(bytes, bytes + compared, magic)) return fail(problem, "not a Skrandel replay");

@@ -48,14 +48,14 @@ struct Replay {
   ReplayResult result;
 };
 
-std::vector<uint8_t> encode_header(const Replay& replay);
-void encode_item(const ReplayItem& item, std::vector<uint8_t>& out);
+std::vector<uint8_t> replay_encode_header(const Replay& replay);
+void replay_encode_item(const ReplayItem& item, std::vector<uint8_t>& out);
 // The trailer for the bytes before it, whose checksum so far is crc (of header and items).
-std::vector<uint8_t> encode_trailer(const ReplayResult& result, uint32_t crc);
-std::vector<uint8_t> encode_replay(const Replay& replay);
+std::vector<uint8_t> replay_encode_trailer(const ReplayResult& result, uint32_t crc);
+std::vector<uint8_t> replay_encode(const Replay& replay);
 
 // CRC-32 (the zlib one), continued from crc over the bytes; 0 starts it.
 uint32_t replay_crc(uint32_t crc, const uint8_t* bytes, size_t count);
 
 // Reads a whole file; false with one line saying what is wrong.
-bool decode_replay(const uint8_t* bytes, size_t count, Replay& replay, std::string& problem);
+bool replay_decode(const uint8_t* bytes, size_t count, Replay& replay, std::string& problem);

@@ -158,12 +158,12 @@ void ReplayCursor::draws_begin() {
   game.seed = sequence_after(game.seed, replay_.items[next_++].gap);
 }
 
-void watch_draws_with(ReplayCursor* cursor) {
+void replay_watch_draws_with(ReplayCursor* cursor) {
   watching = cursor;
   set_draw_watch(cursor != nullptr ? watch : nullptr);
 }
 
-PlaybackOutcome play_back(const Replay& replay) {
+PlaybackOutcome replay_play_back(const Replay& replay) {
   PlaybackOutcome outcome;
   outcome.problem = replay_origin_problem(replay);
   if (!outcome.problem.empty()) return outcome;
@@ -175,7 +175,7 @@ PlaybackOutcome play_back(const Replay& replay) {
   const ShowDraws kept_show = show_draws;
   Playback playback(replay);
   set_report(nullptr);
-  watch_draws_with(&playback.cursor);
+  replay_watch_draws_with(&playback.cursor);
 
   game = GameState{};
   game.mode = Mode::Normal;

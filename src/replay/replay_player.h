@@ -35,7 +35,7 @@ class ReplayCursor {
 };
 
 // Installs the cursor as the rules' draw watch (nullptr takes it away again).
-void watch_draws_with(ReplayCursor* cursor);
+void replay_watch_draws_with(ReplayCursor* cursor);
 
 struct PlaybackOutcome {
   bool ok = false;
@@ -54,4 +54,4 @@ std::string replay_origin_problem(const Replay& replay);
 // Plays the whole recording with the rules alone (no screen, no waits, no draws for show) and
 // checks that it is one the game can write and that it ends as it says it did: the score
 // within 32 bits. The game's own state is left as it was.
-PlaybackOutcome play_back(const Replay& replay);
+PlaybackOutcome replay_play_back(const Replay& replay);

@@ -113,7 +113,7 @@ bool read_unfinished(TakenReplay& taken) {
   std::vector<uint8_t> bytes;
   if (!record_read_all(taken.file, replay_max_bytes + 1, bytes).ok()) return false;
   std::string problem;
-  if (!decode_replay(bytes.data(), bytes.size(), taken.replay, problem)) return false;
+  if (!replay_decode(bytes.data(), bytes.size(), taken.replay, problem)) return false;
   if (taken.replay.result.end != ReplayEnd::CutShort || taken.replay.result.turns == 0)
     return false;
   taken.bytes_before_trailer = bytes.size() - replay_trailer_bytes;
@@ -137,7 +137,7 @@ bool take(const std::string& path, TakenReplay& taken) {
 
 }  // namespace
 
-std::string replays_folder(const std::optional<std::string>& hof_dir) {
+std::string replay_folder(const std::optional<std::string>& hof_dir) {
   if (!hof_dir || hof_dir->empty()) return "replays";
   return joined(*hof_dir, "replays");
 }
@@ -183,7 +183,7 @@ std::vector<UnsavedGame> replay_unsaved_games(const std::string& folder) {
     // A damaged file (its checksum) counts nothing. The file is this account's own, which could
     // as well write the table, so it is not played through.
     if (system_read_regular_file(path, replay_max_bytes, bytes) != FileRead::done ||
-        !decode_replay(bytes.data(), bytes.size(), replay, problem) ||
+        !replay_decode(bytes.data(), bytes.size(), replay, problem) ||
         replay.result.end != ReplayEnd::Over || replay.result.score == 0) {
       continue;
     }
@@ -204,7 +204,7 @@ bool replay_unclaim(const UnsavedGame& claimed) {
   return moved.ok();
 }
 
-std::optional<TakenReplay> take_unfinished_replay(const std::string& folder) {
+std::optional<TakenReplay> replay_take_unfinished(const std::string& folder) {
   std::error_code error;
   std::vector<std::string> found;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -219,7 +219,7 @@ std::optional<TakenReplay> take_unfinished_replay(const std::string& folder) {
   return std::nullopt;
 }
 
-void release_taken_replay(TakenReplay& taken) { record_close(taken.file); }
+void replay_release_taken(TakenReplay& taken) { record_close(taken.file); }
 
 std::string replay_kind(const Replay& header) {
   if ((header.flags & replay_flag::daily) != 0) return "_daily";
@@ -239,17 +239,17 @@ void ReplayWriter::begin(const std::string& folder, const Replay& header) {
   written_bytes_ = 0;
   written_crc_ = 0;
   trailer_.clear();
-  pending_ = encode_header(header);
+  pending_ = replay_encode_header(header);
 }
 
 void ReplayWriter::add(const ReplayItem& item) {
-  if (active_) encode_item(item, pending_);
+  if (active_) replay_encode_item(item, pending_);
 }
 
 std::vector<uint8_t> ReplayWriter::tail(const ReplayResult& result) const {
   std::vector<uint8_t> tail = pending_;
   const std::vector<uint8_t> trailer =
-      encode_trailer(result, replay_crc(written_crc_, pending_.data(), pending_.size()));
+      replay_encode_trailer(result, replay_crc(written_crc_, pending_.data(), pending_.size()));
   tail.insert(tail.end(), trailer.begin(), trailer.end());
   return tail;
 }

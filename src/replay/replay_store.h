@@ -11,7 +11,7 @@
 constexpr int replays_kept = 1000;
 
 // <hof folder>/replays, or replays in the current folder.
-std::string replays_folder(const std::optional<std::string>& hof_dir);
+std::string replay_folder(const std::optional<std::string>& hof_dir);
 
 // A file name's date and time part: 2026-12-20_193512 (UTC).
 std::string replay_stamp(int64_t seconds);
@@ -54,9 +54,9 @@ struct TakenReplay {
 };
 // The newest such game with turns played, in the folder; none when there is none (a damaged
 // file, or one another copy is playing, is passed over and left as it is).
-std::optional<TakenReplay> take_unfinished_replay(const std::string& folder);
+std::optional<TakenReplay> replay_take_unfinished(const std::string& folder);
 // Gives a taken game back untouched, for a later start to offer again.
-void release_taken_replay(TakenReplay& taken);
+void replay_release_taken(TakenReplay& taken);
 
 // The file a game goes into: made at the first finished turn as <stamp>-<random>_unfinished.skr,
 // brought up to date after every turn (one write of the new bytes and the trailer, so a

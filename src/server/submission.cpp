@@ -37,7 +37,7 @@ std::vector<uint8_t> identity_of(const Replay& replay) {
   for (int shift = 0; shift < 32; shift += 8) {
     identity.push_back(static_cast<uint8_t>(replay.seed >> shift));
   }
-  for (const ReplayItem& item : replay.items) encode_item(item, identity);
+  for (const ReplayItem& item : replay.items) replay_encode_item(item, identity);
   return identity;
 }
 
@@ -49,7 +49,7 @@ SubmissionVerdict judge_submission(const std::vector<uint8_t>& bytes, int64_t no
   Replay replay;
   {
     const std::lock_guard<std::mutex> lock(rules_in_use);
-    const PlaybackOutcome outcome = check_replay_bytes(bytes.data(), bytes.size(), replay);
+    const PlaybackOutcome outcome = replay_check_bytes(bytes.data(), bytes.size(), replay);
     if (!outcome.ok) return refused(sentence(outcome.problem));
   }
   if (replay.result.end != ReplayEnd::Over) {

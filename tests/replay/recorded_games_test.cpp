@@ -46,7 +46,7 @@ TEST_P(RecordedGame, PlaysBackToWhatIsPinned) {
   const Pinned& game = GetParam();
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  ASSERT_EQ(check_replay_file(path_of(game), out, stderr), 0);
+  ASSERT_EQ(replay_check_file(path_of(game), out, stderr), 0);
   std::rewind(out);
   char line[128] = {};
   ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);

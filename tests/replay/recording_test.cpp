@@ -93,8 +93,8 @@ PlaybackOutcome played(const fs::path& path) {
   const std::vector<uint8_t> bytes = bytes_of(path);
   Replay replay;
   PlaybackOutcome outcome;
-  if (!decode_replay(bytes.data(), bytes.size(), replay, outcome.problem)) return outcome;
-  return play_back(replay);
+  if (!replay_decode(bytes.data(), bytes.size(), replay, outcome.problem)) return outcome;
+  return replay_play_back(replay);
 }
 
 // Runs the whole program in a child process in dir; returns its wait status. Its stderr goes
@@ -243,9 +243,9 @@ std::ostream& operator<<(std::ostream& out, const ContinueCase& c) { return out 
 
 // Whether this copy could take a left game from the folder now (it gives it back at once).
 std::string could_take(const std::string& dir) {
-  std::optional<TakenReplay> taken = take_unfinished_replay(dir + "/replays");
+  std::optional<TakenReplay> taken = replay_take_unfinished(dir + "/replays");
   if (!taken) return "no";
-  release_taken_replay(*taken);
+  replay_release_taken(*taken);
   return "yes";
 }
 
@@ -362,7 +362,7 @@ TEST(Recording, AChosenSeedGivesTheSameGameWhateverTheTiming) {
     std::vector<uint8_t> bytes = bytes_of(files[0]);
     Replay replay;
     std::string problem;
-    ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+    ASSERT_TRUE(replay_decode(bytes.data(), bytes.size(), replay, problem)) << problem;
     EXPECT_EQ(replay.seed, 777u);
     EXPECT_EQ(replay.flags, replay_flag::chosen_seed);
     bodies.emplace_back(bytes.begin() + replay_header_bytes, bytes.end());
@@ -387,13 +387,13 @@ TEST(Recording, AGameWithoutASeedCountsTheDrawsForShow) {
   const std::vector<uint8_t> bytes = bytes_of(files[0]);
   Replay replay;
   std::string problem;
-  ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+  ASSERT_TRUE(replay_decode(bytes.data(), bytes.size(), replay, problem)) << problem;
   int counted = 0;
   for (const ReplayItem& item : replay.items) {
     if (item.is_gap && item.gap > 0) ++counted;
   }
   EXPECT_GE(counted, 2);  // at least the two Teleports
-  const PlaybackOutcome outcome = play_back(replay);
+  const PlaybackOutcome outcome = replay_play_back(replay);
   ASSERT_TRUE(outcome.ok) << outcome.problem;
   const std::string end = text_of(dir + "/end");
   EXPECT_EQ(snapshot_of(outcome), end.substr(end.find('\n')));
@@ -563,9 +563,9 @@ TEST(Recording, ADailyGameTakesTheSeedOfTheDateItStartsOn) {
     const std::vector<uint8_t> bytes = bytes_of(file);
     Replay replay;
     std::string problem;
-    ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+    ASSERT_TRUE(replay_decode(bytes.data(), bytes.size(), replay, problem)) << problem;
     EXPECT_EQ(replay.seed, static_cast<uint32_t>(daily_seed(replay.started_s)));
-    const PlaybackOutcome outcome = play_back(replay);
+    const PlaybackOutcome outcome = replay_play_back(replay);
     EXPECT_TRUE(outcome.ok) << outcome.problem;
     seeds.push_back(replay.seed);
   }

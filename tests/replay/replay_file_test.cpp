@@ -42,7 +42,7 @@ Replay short_game() {
   replay.result.end = ReplayEnd::Over;
   const PlaybackOutcome played = [&] {
     Replay probe = replay;
-    return play_back(probe);
+    return replay_play_back(probe);
   }();
   replay.result = played.result;
   return replay;
@@ -56,8 +56,8 @@ bool same(const ReplayItem& a, const ReplayItem& b) {
 std::string problem_of(const std::vector<uint8_t>& bytes) {
   Replay replay;
   std::string problem;
-  if (!decode_replay(bytes.data(), bytes.size(), replay, problem)) return problem;
-  const PlaybackOutcome outcome = play_back(replay);
+  if (!replay_decode(bytes.data(), bytes.size(), replay, problem)) return problem;
+  const PlaybackOutcome outcome = replay_play_back(replay);
   return outcome.ok ? "" : outcome.problem;
 }
 
@@ -81,11 +81,11 @@ TEST(ReplayFile, EveryItemReadsBackAsWritten) {
     replay.items.push_back(gap(draws));
   }
   replay.result = {ReplayEnd::Left, 131, 2000000000, 123456};
-  const std::vector<uint8_t> bytes = encode_replay(replay);
+  const std::vector<uint8_t> bytes = replay_encode(replay);
 
   Replay back;
   std::string problem;
-  ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), back, problem)) << problem;
+  ASSERT_TRUE(replay_decode(bytes.data(), bytes.size(), back, problem)) << problem;
   EXPECT_EQ(back.flags, replay.flags);
   EXPECT_EQ(back.seed, replay.seed);
   EXPECT_EQ(back.started_s, replay.started_s);
@@ -116,7 +116,7 @@ TEST(ReplayFile, TheSequenceJumpsAheadAsFarAsItSteps) {
 
 TEST(ReplayFile, AShortGamePlaysBackToItsFigures) {
   const Replay replay = short_game();
-  const std::vector<uint8_t> bytes = encode_replay(replay);
+  const std::vector<uint8_t> bytes = replay_encode(replay);
   EXPECT_EQ(problem_of(bytes), "");
   EXPECT_EQ(replay.result.end, ReplayEnd::Over);
   EXPECT_EQ(replay.result.level, 1);
@@ -124,7 +124,7 @@ TEST(ReplayFile, AShortGamePlaysBackToItsFigures) {
 }
 
 TEST(ReplayFile, EveryTruncationIsRefused) {
-  const std::vector<uint8_t> bytes = encode_replay(short_game());
+  const std::vector<uint8_t> bytes = replay_encode(short_game());
   for (size_t length = 0; length < bytes.size(); ++length) {
     const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
     const std::string problem = problem_of(cut);
@@ -134,7 +134,7 @@ TEST(ReplayFile, EveryTruncationIsRefused) {
 }
 
 TEST(ReplayFile, EveryFlippedBitIsRefused) {
-  const std::vector<uint8_t> bytes = encode_replay(short_game());
+  const std::vector<uint8_t> bytes = replay_encode(short_game());
   for (size_t at = 0; at < bytes.size(); ++at) {
     for (int bit = 0; bit < 8; ++bit) {
       std::vector<uint8_t> flipped = bytes;
@@ -152,7 +152,7 @@ struct BadFile {
 };
 
 TEST(ReplayFile, DamageThatKeepsTheChecksumIsStillRefused) {
-  const std::vector<uint8_t> good = encode_replay(short_game());
+  const std::vector<uint8_t> good = replay_encode(short_game());
   const size_t body = replay_header_bytes;
   const size_t trailer = good.size() - replay_trailer_bytes;
   const BadFile cases[] = {
@@ -179,7 +179,7 @@ TEST(ReplayFile, DamageThatKeepsTheChecksumIsStillRefused) {
 
 TEST(ReplayFile, HugeCountsAndSizesAreRefusedOrJumpedAtOnce) {
   Replay replay = short_game();
-  std::vector<uint8_t> bytes = encode_replay(replay);
+  std::vector<uint8_t> bytes = replay_encode(replay);
   const std::vector<uint8_t> trailer(bytes.end() - replay_trailer_bytes, bytes.end());
   const std::vector<uint8_t> head(bytes.begin(), bytes.end() - replay_trailer_bytes);
 
@@ -201,9 +201,9 @@ TEST(ReplayFile, HugeCountsAndSizesAreRefusedOrJumpedAtOnce) {
   EXPECT_TRUE(open_problem.starts_with("damaged")) << open_problem;
 
   // The largest count of draws is a jump, not a loop: the landing moves, at once.
-  const PlaybackOutcome before = play_back(replay);
+  const PlaybackOutcome before = replay_play_back(replay);
   replay.items[2] = gap(UINT64_MAX);
-  const PlaybackOutcome after = play_back(replay);
+  const PlaybackOutcome after = replay_play_back(replay);
   EXPECT_NE(std::vector<Cell>(before.board.cells, before.board.cells + board_squares),
             std::vector<Cell>(after.board.cells, after.board.cells + board_squares));
 
@@ -219,7 +219,7 @@ TEST(ReplayFile, HugeCountsAndSizesAreRefusedOrJumpedAtOnce) {
 TEST(ReplayFile, CommandsAfterTheEndOfTheGameAreRefused) {
   Replay replay = short_game();
   replay.items.push_back(command(TurnCommand::Up));
-  EXPECT_EQ(problem_of(encode_replay(replay)), "damaged: commands after the end of the game");
+  EXPECT_EQ(problem_of(replay_encode(replay)), "damaged: commands after the end of the game");
 }
 
 // A window closed (or a signal) as the game came to read a command leaves no Exit: the game
@@ -231,15 +231,15 @@ TEST(ReplayFile, AGameLeftWithoutAnExitEndsAtItsRecordedTurns) {
   replay.items.push_back(command(TurnCommand::LastStand));
   for (int turns : {2, 4}) {  // the Last Stand began with the second turn
     replay.result = {ReplayEnd::Left, 1, 0, turns};
-    PlaybackOutcome outcome = play_back(replay);
+    PlaybackOutcome outcome = replay_play_back(replay);
     EXPECT_EQ(outcome.result.end, ReplayEnd::Left) << turns;
     EXPECT_EQ(outcome.result.turns, turns);
     replay.result = outcome.result;
-    outcome = play_back(replay);
+    outcome = replay_play_back(replay);
     EXPECT_TRUE(outcome.ok) << outcome.problem;
   }
   replay.result = {ReplayEnd::Left, 1, 0, 0};  // before the commands it still holds
-  EXPECT_FALSE(play_back(replay).ok);
+  EXPECT_FALSE(replay_play_back(replay).ok);
 }
 
 TEST(ReplayFile, PlayingBackLeavesTheGameAsItWas) {
@@ -248,7 +248,7 @@ TEST(ReplayFile, PlayingBackLeavesTheGameAsItWas) {
   game.seed = 99;
   cell_at(3, 4) = Cell::Heap;
   show_draws.from_game = 5;
-  const PlaybackOutcome outcome = play_back(short_game());
+  const PlaybackOutcome outcome = replay_play_back(short_game());
   EXPECT_TRUE(outcome.ok) << outcome.problem;
   EXPECT_EQ(game.level, 7);
   EXPECT_EQ(game.score, 1234);

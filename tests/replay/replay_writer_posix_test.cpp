@@ -61,7 +61,7 @@ TEST(ReplayWriter, AShortWriteLeavesTheFileWholeAtItsLastTurn) {
   const std::vector<uint8_t> bytes = only_file_in(folder);
   Replay read;
   std::string problem;
-  ASSERT_TRUE(decode_replay(bytes.data(), bytes.size(), read, problem)) << problem;
+  ASSERT_TRUE(replay_decode(bytes.data(), bytes.size(), read, problem)) << problem;
   EXPECT_EQ(read.items.size(), whole_turns);
   EXPECT_EQ(read.result.turns, static_cast<int>(whole_turns));
   fs::remove_all(made);

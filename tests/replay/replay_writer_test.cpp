@@ -1,5 +1,5 @@
 // The file a game is recorded into as it goes: after every checkpoint it holds exactly the bytes
-// of the whole recording so far, as encode_replay() makes them at once, whatever came between.
+// of the whole recording so far, as replay_encode() makes them at once, whatever came between.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -75,7 +75,7 @@ TEST(ReplayWriter, TheFileIsTheWholeRecordingAfterEveryCheckpoint) {
         replay.result = {ReplayEnd::CutShort, static_cast<int>(1 + turn / 50),
                          static_cast<int>(below(random, 5000)) - 100, static_cast<int>(turn)};
         writer.checkpoint(replay.result);
-        ASSERT_EQ(file_in(folder), encode_replay(replay)) << "seed " << seed << " turn " << turn;
+        ASSERT_EQ(file_in(folder), replay_encode(replay)) << "seed " << seed << " turn " << turn;
       }
       replay.items.push_back(random_item(random));
       writer.add(replay.items.back());
@@ -83,7 +83,7 @@ TEST(ReplayWriter, TheFileIsTheWholeRecordingAfterEveryCheckpoint) {
       writer.finish(replay.result);
     }
     std::string name;
-    EXPECT_EQ(file_in(folder, &name), encode_replay(replay)) << "seed " << seed;
+    EXPECT_EQ(file_in(folder, &name), replay_encode(replay)) << "seed " << seed;
     EXPECT_TRUE(
         std::regex_match(name, std::regex(replay_stamp(replay.started_s) + replay_kind(replay) +
                                           "-[0-9a-f]{8}_L" + std::to_string(replay.result.level) +

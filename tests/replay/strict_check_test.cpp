@@ -34,7 +34,7 @@ Replay recorded(const std::string& name) {
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   Replay replay;
   std::string problem;
-  EXPECT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+  EXPECT_TRUE(replay_decode(bytes.data(), bytes.size(), replay, problem)) << problem;
   return replay;
 }
 
@@ -43,7 +43,7 @@ Replay recorded(const std::string& name) {
 Replay consistent(Replay replay) {
   Replay ordinary = replay;
   ordinary.flags = 0;
-  replay.result = play_back(ordinary).result;
+  replay.result = replay_play_back(ordinary).result;
   return replay;
 }
 
@@ -53,14 +53,14 @@ std::string refusal_of(const Replay& replay) {
   static const std::string own_part = std::to_string(std::random_device{}());
   const fs::path path = fs::temp_directory_path() / ("skrandel-strict-" + own_part + ".skr");
   {
-    const std::vector<uint8_t> bytes = encode_replay(replay);
+    const std::vector<uint8_t> bytes = replay_encode(replay);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
   std::FILE* err = std::tmpfile();
   EXPECT_NE(err, nullptr);
-  const bool taken = load_checked_replay(path.string(), err).has_value();
+  const bool taken = replay_load_checked(path.string(), err).has_value();
   std::rewind(err);
   char line[512] = {};
   const bool said = std::fgets(line, sizeof line, err) != nullptr;

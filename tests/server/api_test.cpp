@@ -14,7 +14,7 @@ std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), 
 std::vector<uint8_t> with_score(const std::vector<uint8_t>& bytes, int score) {
   Replay replay = decoded(bytes);
   replay.result.score = score;
-  return encode_replay(replay);
+  return replay_encode(replay);
 }
 
 // The same game stopped before its last command, with the figures it had then: cut short.
@@ -22,21 +22,21 @@ std::vector<uint8_t> cut_short(const std::vector<uint8_t>& bytes) {
   Replay replay = decoded(bytes);
   replay.items.pop_back();
   replay.result.end = ReplayEnd::CutShort;
-  replay.result = play_back(replay).result;
-  EXPECT_TRUE(play_back(replay).ok);
-  return encode_replay(replay);
+  replay.result = replay_play_back(replay).result;
+  EXPECT_TRUE(replay_play_back(replay).ok);
+  return replay_encode(replay);
 }
 
 std::vector<uint8_t> with_commands_after_the_end(const std::vector<uint8_t>& bytes) {
   Replay replay = decoded(bytes);
   replay.items.push_back(ReplayItem{false, TurnCommand::Up, false, 0});
-  return encode_replay(replay);
+  return replay_encode(replay);
 }
 
 std::vector<uint8_t> started_at(const std::vector<uint8_t>& bytes, int64_t started_s) {
   Replay replay = decoded(bytes);
   replay.started_s = started_s;
-  return encode_replay(replay);
+  return replay_encode(replay);
 }
 
 class Api : public ServerTest {};
@@ -190,7 +190,7 @@ TEST_P(Api, RefusesEveryBadRequestWithItsCodeAndStoresNone) {
     Replay replay = decoded(cut_short(good));
     replay.items.push_back(ReplayItem{false, TurnCommand::Exit, false, 0});
     replay.result.end = ReplayEnd::Left;
-    return encode_replay(replay);
+    return replay_encode(replay);
   }();
   std::vector<uint8_t> damaged = good;
   damaged[damaged.size() / 2] ^= 0x40;
@@ -200,7 +200,7 @@ TEST_P(Api, RefusesEveryBadRequestWithItsCodeAndStoresNone) {
   {
     Replay replay = decoded(good);
     replay.seed = replay.seed % 65535 + 1;
-    wrong_seed_for_its_date = encode_replay(replay);
+    wrong_seed_for_its_date = replay_encode(replay);
   }
   struct Case {
     const char* what;

@@ -58,7 +58,7 @@ TEST_P(Games, TheRecordedGamesRankAsCheckReplayPlaysThemAndOnlyThoseOver) {
     const std::string checked = check_replay(entry.path());
     Replay replay;
     std::string problem;
-    const bool decodes = decode_replay(bytes.data(), bytes.size(), replay, problem);
+    const bool decodes = replay_decode(bytes.data(), bytes.size(), replay, problem);
     const bool daily = decodes && (replay.flags & replay_flag::daily) != 0;
     // The recorded board of the day is of a date whose board closed long ago.
     const bool rankable = !checked.empty() && replay.result.end == ReplayEnd::Over && !daily;
@@ -124,7 +124,7 @@ TEST_P(Games, AFewHundredBotGamesFromManyClientsRankAsCheckReplaySaysAndNoForged
     if (i % 10 == 9) {
       Replay forged = decoded(game.bytes);
       forged.result.score += 500;
-      game.bytes = encode_replay(forged);
+      game.bytes = replay_encode(forged);
       game.forged = true;
     }
     const std::string path = folder() + "/bot" + std::to_string(i) + ".skr";

@@ -169,7 +169,7 @@ TEST_P(ThreeServers, OneKilledMidRunLosesNoAnsweredGameAndTheBoardIsTheSameFromE
     if (i % 7 == 3) {
       Replay forged = decoded(outcome.bytes);
       forged.result.score += 1000;
-      outcome.bytes = encode_replay(forged);
+      outcome.bytes = replay_encode(forged);
       outcome.forged = true;
     }
   }

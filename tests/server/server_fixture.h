@@ -61,7 +61,7 @@ inline std::vector<uint8_t> free_game(uint32_t seed, uint32_t choices, int max_t
 inline Replay decoded(const std::vector<uint8_t>& bytes) {
   Replay replay;
   std::string problem;
-  EXPECT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, problem)) << problem;
+  EXPECT_TRUE(replay_decode(bytes.data(), bytes.size(), replay, problem)) << problem;
   return replay;
 }
 

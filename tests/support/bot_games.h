@@ -135,5 +135,5 @@ inline Replay bot_game(const BotGameAsked& asked) {
 }
 
 inline std::vector<uint8_t> bot_game_bytes(const BotGameAsked& asked) {
-  return encode_replay(bot_game(asked));
+  return replay_encode(bot_game(asked));
 }

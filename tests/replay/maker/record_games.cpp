@@ -473,7 +473,7 @@ int play_scenario(const Scenario& scenario, const std::string& folder) {
 }
 
 int pin(const std::string& path, const char* picture) {
-  const int checked = check_replay_file(path, stdout, stderr);
+  const int checked = replay_check_file(path, stdout, stderr);
   if (checked != 0) return checked;
   std::printf("frame %s\n", played_frame_hash(path).c_str());
   if (picture != nullptr && !headless_save_png(picture)) return 1;
