@@ -138,16 +138,16 @@ void tell(const std::string& file, const SentGame& sent) {
 void online_configure(const GameOptions& options) {
   online.server.clear();
   std::string problem;
-  if (!options.server.empty() && !server_address(options.server, online.server, problem)) {
+  if (!options.server.empty() && !online_server_address(options.server, online.server, problem)) {
     report_problem(problem + "; no game is sent");
   }
 }
 
 void online_send_waiting_games(const std::optional<std::string>& hof_dir) {
   if (online.server.empty()) return;
-  const std::string tokens = token_file_path(hof_dir);
+  const std::string tokens = online_token_file_path(hof_dir);
   const std::string folder = replay_folder(hof_dir);
-  while_window_waits([&] { send_waiting_games(online.server, tokens, folder); });
+  while_window_waits([&] { online_send_waiting_games(online.server, tokens, folder); });
 }
 
 void online_after_game(const std::string& daily_replay, const char* name,
@@ -156,21 +156,21 @@ void online_after_game(const std::string& daily_replay, const char* name,
   const WaitingGame waiting{daily_replay, utf8_of_cp437(name)};
   std::string problem;
   // Marked first: a game the program is killed while sending still goes next time.
-  if (!mark_waiting(daily_replay, waiting.name, problem)) {
+  if (!online_mark_waiting(daily_replay, waiting.name, problem)) {
     report_problem("the game cannot be kept for sending later: " + problem);
   }
   SentGame sent;
   std::vector<BoardRow> rows;
   ServerReply read;
   std::string day = today_utc();
-  const std::string tokens = token_file_path(hof_dir);
+  const std::string tokens = online_token_file_path(hof_dir);
   while_window_waits([&] {
-    sent = send_waiting_game(online.server, tokens, waiting);
+    sent = online_send_waiting_game(online.server, tokens, waiting);
     if (sent.reply.verdict == ServerVerdict::done) day = sent.submission.board;
     // With no server there, a second try would only wait as long again.
-    if (!sent.reply.no_server) read = fetch_board(online.server, day, rows);
+    if (!sent.reply.no_server) read = online_fetch_board(online.server, day, rows);
   });
-  const std::string now = waiting_replay_now(daily_replay);
+  const std::string now = online_waiting_replay_now(daily_replay);
   const std::string shown = now.empty() ? daily_replay : now;
   const size_t slash = shown.find_last_of("/\\");
   tell(slash == std::string::npos ? shown : shown.substr(slash + 1), sent);
@@ -180,21 +180,21 @@ void online_after_game(const std::string& daily_replay, const char* name,
 int board_to_console(const std::string& server, const std::string& day) {
   std::string base;
   std::string problem;
-  if (!server_address(server, base, problem)) {
+  if (!online_server_address(server, base, problem)) {
     report_problem(problem);
     return exit_status_board_unread;
   }
-  if (!board_day_valid(day)) {
+  if (!online_board_day_valid(day)) {
     report_problem("--board wants a day as YYYY-MM-DD, today or free, not '" + day + "'");
     return exit_status_board_unread;
   }
   std::vector<BoardRow> rows;
-  const ServerReply read = fetch_board(base, day, rows, console_rows_asked);
+  const ServerReply read = online_fetch_board(base, day, rows, console_rows_asked);
   if (read.verdict != ServerVerdict::done) {
     report_problem("the board of " + day + " cannot be read from " + base + ": " + read.problem);
     return exit_status_board_unread;
   }
-  std::fputs(board_table(rows).c_str(), stdout);
+  std::fputs(online_board_table(rows).c_str(), stdout);
   std::fflush(stdout);
   return 0;
 }

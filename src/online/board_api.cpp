@@ -145,7 +145,7 @@ bool token_usable(const std::string& token) {
 
 }  // namespace
 
-bool server_address(const std::string& given, std::string& base, std::string& problem) {
+bool online_server_address(const std::string& given, std::string& base, std::string& problem) {
   std::string rest;
   for (const char* scheme : {"http://", "https://"}) {
     if (given.starts_with(scheme)) rest = given.substr(std::string(scheme).size());
@@ -165,7 +165,7 @@ bool server_address(const std::string& given, std::string& base, std::string& pr
   return true;
 }
 
-bool board_day_valid(const std::string& day) {
+bool online_board_day_valid(const std::string& day) {
   if (day == "today" || day == "free") return true;
   if (day.size() != 10 || day[4] != '-' || day[7] != '-') return false;
   for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
@@ -179,7 +179,7 @@ bool board_day_valid(const std::string& day) {
       .ok();
 }
 
-HttpRequest registration_request(const std::string& base, const std::string& name) {
+HttpRequest online_registration_request(const std::string& base, const std::string& name) {
   HttpRequest request;
   request.method = "POST";
   request.url = base + api_path + "/players";
@@ -190,8 +190,8 @@ HttpRequest registration_request(const std::string& base, const std::string& nam
   return request;
 }
 
-HttpRequest submission_request(const std::string& base, const std::string& token,
-                               const std::vector<uint8_t>& replay) {
+HttpRequest online_submission_request(const std::string& base, const std::string& token,
+                                      const std::vector<uint8_t>& replay) {
   HttpRequest request;
   request.method = "POST";
   request.url = base + api_path + "/games";
@@ -201,13 +201,13 @@ HttpRequest submission_request(const std::string& base, const std::string& token
   return request;
 }
 
-HttpRequest board_request(const std::string& base, const std::string& day, int limit) {
+HttpRequest online_board_request(const std::string& base, const std::string& day, int limit) {
   HttpRequest request;
   request.url = base + api_path + "/boards/" + day + "?limit=" + std::to_string(limit);
   return request;
 }
 
-ServerReply read_registration(const HttpAnswer& answer, std::string& token) {
+ServerReply online_read_registration(const HttpAnswer& answer, std::string& token) {
   token.clear();
   if (accepted(answer)) {
     const json body = json::parse(answer.body, nullptr, false);
@@ -222,7 +222,7 @@ ServerReply read_registration(const HttpAnswer& answer, std::string& token) {
   return reply(ServerVerdict::refused, answer);
 }
 
-ServerReply read_submission(const HttpAnswer& answer, Submission& submission) {
+ServerReply online_read_submission(const HttpAnswer& answer, Submission& submission) {
   if (accepted(answer)) {
     const json body = json::parse(answer.body, nullptr, false);
     if (!body.is_object() || !read_id(body, submission.id) ||
@@ -240,7 +240,7 @@ ServerReply read_submission(const HttpAnswer& answer, Submission& submission) {
   return reply(ServerVerdict::refused, answer);
 }
 
-ServerReply read_board(const HttpAnswer& answer, std::vector<BoardRow>& rows) {
+ServerReply online_read_board(const HttpAnswer& answer, std::vector<BoardRow>& rows) {
   rows.clear();
   if (accepted(answer)) {
     const json body = json::parse(answer.body, nullptr, false);
@@ -262,7 +262,7 @@ ServerReply read_board(const HttpAnswer& answer, std::vector<BoardRow>& rows) {
   return reply(ServerVerdict::refused, answer);
 }
 
-std::string board_table(const std::vector<BoardRow>& rows) {
+std::string online_board_table(const std::vector<BoardRow>& rows) {
   char line[96];
   std::string table;
   std::snprintf(line, sizeof line, "%4s  ", "Rank");

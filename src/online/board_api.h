@@ -23,18 +23,18 @@ struct ServerReply {
 
 // An address the program may send to: http:// or https://, a host, no spaces or controls.
 // The trailing slashes go, so paths join with one.
-bool server_address(const std::string& given, std::string& base, std::string& problem);
+bool online_server_address(const std::string& given, std::string& base, std::string& problem);
 // A board's day: YYYY-MM-DD (a real date), "today" or "free".
-bool board_day_valid(const std::string& day);
+bool online_board_day_valid(const std::string& day);
 
-HttpRequest registration_request(const std::string& base, const std::string& name);
-HttpRequest submission_request(const std::string& base, const std::string& token,
-                               const std::vector<uint8_t>& replay);
+HttpRequest online_registration_request(const std::string& base, const std::string& name);
+HttpRequest online_submission_request(const std::string& base, const std::string& token,
+                                      const std::vector<uint8_t>& replay);
 constexpr int board_rows_asked = 10;
-HttpRequest board_request(const std::string& base, const std::string& day,
-                          int limit = board_rows_asked);
+HttpRequest online_board_request(const std::string& base, const std::string& day,
+                                 int limit = board_rows_asked);
 
-ServerReply read_registration(const HttpAnswer& answer, std::string& token);
+ServerReply online_read_registration(const HttpAnswer& answer, std::string& token);
 
 struct Submission {
   std::string id;
@@ -44,7 +44,7 @@ struct Submission {
   int turns = 0;
   int rank = 0;
 };
-ServerReply read_submission(const HttpAnswer& answer, Submission& submission);
+ServerReply online_read_submission(const HttpAnswer& answer, Submission& submission);
 
 struct BoardRow {
   int rank = 0;
@@ -54,7 +54,7 @@ struct BoardRow {
   int turns = 0;
   std::string id;
 };
-ServerReply read_board(const HttpAnswer& answer, std::vector<BoardRow>& rows);
+ServerReply online_read_board(const HttpAnswer& answer, std::vector<BoardRow>& rows);
 
 // The rows as a table for a terminal, a heading first.
-std::string board_table(const std::vector<BoardRow>& rows);
+std::string online_board_table(const std::vector<BoardRow>& rows);

@@ -27,4 +27,4 @@ struct HttpAnswer {
   std::string problem;  // why there was no answer, for a person to read
 };
 
-HttpAnswer http_exchange(const HttpRequest& request);
+HttpAnswer online_http_exchange(const HttpRequest& request);

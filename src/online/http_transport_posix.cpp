@@ -44,7 +44,7 @@ struct Handle {
 
 }  // namespace
 
-HttpAnswer http_exchange(const HttpRequest& request) {
+HttpAnswer online_http_exchange(const HttpRequest& request) {
   global_init_once();
   HttpAnswer answer;
   Handle handle;

@@ -74,7 +74,7 @@ bool read_body(HINTERNET request, std::string& body, std::string& problem) {
 
 }  // namespace
 
-HttpAnswer http_exchange(const HttpRequest& request) {
+HttpAnswer online_http_exchange(const HttpRequest& request) {
   HttpAnswer answer;
   std::wstring url = wide(request.url);
   URL_COMPONENTS parts{};

@@ -109,13 +109,13 @@ bool append_line(const std::string& path, const std::string& server, const std::
 
 }  // namespace
 
-std::string token_file_path(const std::optional<std::string>& hof_dir) {
+std::string online_token_file_path(const std::optional<std::string>& hof_dir) {
   if (!hof_dir || hof_dir->empty()) return token_file_name;
   return *hof_dir + system_path_separator + token_file_name;
 }
 
-bool find_token(const std::string& path, const std::string& server, const std::string& name,
-                std::string& token, std::string& problem) {
+bool online_find_token(const std::string& path, const std::string& server, const std::string& name,
+                       std::string& token, std::string& problem) {
   token.clear();
   OpenRecord open;
   const RecordResult opened = record_open(path, open.file);
@@ -129,8 +129,8 @@ bool find_token(const std::string& path, const std::string& server, const std::s
   return true;
 }
 
-bool keep_token(const std::string& path, const std::string& server, const std::string& name,
-                const std::string& token, std::string& problem) {
+bool online_keep_token(const std::string& path, const std::string& server, const std::string& name,
+                       const std::string& token, std::string& problem) {
   const std::string line = server + "\t" + name + "\t" + token + "\n";
   OpenRecord made;
   const RecordResult created = record_create(path, reinterpret_cast<const uint8_t*>(line.data()),

@@ -8,13 +8,13 @@
 constexpr const char* token_file_name = "skran.tokens";
 
 // <hof folder>/skran.tokens, or skran.tokens in the current folder.
-std::string token_file_path(const std::optional<std::string>& hof_dir);
+std::string online_token_file_path(const std::optional<std::string>& hof_dir);
 
 // The token kept for the name on that server (names compared as the server does, without
 // regard to ASCII case): empty when none is. False, with the reason, when the file is there
 // but cannot be read.
-bool find_token(const std::string& path, const std::string& server, const std::string& name,
-                std::string& token, std::string& problem);
+bool online_find_token(const std::string& path, const std::string& server, const std::string& name,
+                       std::string& token, std::string& problem);
 // Adds the line, or leaves the file as it is when another copy of the program added it.
-bool keep_token(const std::string& path, const std::string& server, const std::string& name,
-                const std::string& token, std::string& problem);
+bool online_keep_token(const std::string& path, const std::string& server, const std::string& name,
+                       const std::string& token, std::string& problem);

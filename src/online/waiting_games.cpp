@@ -67,20 +67,21 @@ bool is_mark(const fs::directory_entry& entry) {
 
 }  // namespace
 
-std::string waiting_mark_path(const std::string& replay_path) {
+std::string online_waiting_mark_path(const std::string& replay_path) {
   return saved_name_of(replay_path) + waiting_suffix;
 }
 
-std::string waiting_replay_now(const std::string& replay_path) {
+std::string online_waiting_replay_now(const std::string& replay_path) {
   const std::string saved = saved_name_of(replay_path);
   if (is_there(saved)) return saved;
   const std::string unsaved = unsaved_name_of(saved);
   return is_there(unsaved) ? unsaved : std::string();
 }
 
-bool mark_waiting(const std::string& replay_path, const std::string& name, std::string& problem) {
+bool online_mark_waiting(const std::string& replay_path, const std::string& name,
+                         std::string& problem) {
   const std::string text = name + "\n";
-  const std::string path = waiting_mark_path(replay_path);
+  const std::string path = online_waiting_mark_path(replay_path);
   OpenRecord made;
   const RecordResult created =
       record_create(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), made.file);
@@ -89,13 +90,13 @@ bool mark_waiting(const std::string& replay_path, const std::string& name, std::
   return false;
 }
 
-void unmark_waiting(const std::string& replay_path) {
+void online_unmark_waiting(const std::string& replay_path) {
   std::error_code error;
-  fs::remove(waiting_mark_path(replay_path), error);
+  fs::remove(online_waiting_mark_path(replay_path), error);
 }
 
-std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
-                                       std::vector<std::string>& problems) {
+std::vector<WaitingGame> online_waiting_games(const std::string& replays_folder,
+                                              std::vector<std::string>& problems) {
   std::vector<WaitingGame> games;
   std::error_code error;
   const fs::file_status folder = fs::symlink_status(replays_folder, error);
@@ -113,7 +114,7 @@ std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
       continue;
     }
     waiting.name = name_in(bytes);
-    const std::string now = waiting_replay_now(waiting.replay_path);
+    const std::string now = online_waiting_replay_now(waiting.replay_path);
     if (now.empty()) {
       problems.push_back(waiting.replay_path + ": gone, so it cannot be sent");
       std::error_code gone;
@@ -130,6 +131,7 @@ std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
   return games;
 }
 
-bool read_replay_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem) {
+bool online_read_replay_file(const std::string& path, std::vector<uint8_t>& bytes,
+                             std::string& problem) {
   return read_small(path, replay_max_bytes, bytes, problem);
 }

@@ -15,15 +15,17 @@ struct WaitingGame {
   std::string name;
 };
 
-std::string waiting_mark_path(const std::string& replay_path);
+std::string online_waiting_mark_path(const std::string& replay_path);
 // The name the game's replay has now, of the two it may have; empty when it has neither.
-std::string waiting_replay_now(const std::string& replay_path);
+std::string online_waiting_replay_now(const std::string& replay_path);
 
-bool mark_waiting(const std::string& replay_path, const std::string& name, std::string& problem);
-void unmark_waiting(const std::string& replay_path);
+bool online_mark_waiting(const std::string& replay_path, const std::string& name,
+                         std::string& problem);
+void online_unmark_waiting(const std::string& replay_path);
 // The marked games of the folder, oldest first. A mark whose replay is gone (the folder keeps
 // its last 1,000 games) is removed, and told in problems.
-std::vector<WaitingGame> waiting_games(const std::string& replays_folder,
-                                       std::vector<std::string>& problems);
+std::vector<WaitingGame> online_waiting_games(const std::string& replays_folder,
+                                              std::vector<std::string>& problems);
 // A replay's bytes, read without following a link.
-bool read_replay_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem);
+bool online_read_replay_file(const std::string& path, std::vector<uint8_t>& bytes,
+                             std::string& problem);

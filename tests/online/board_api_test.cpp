@@ -31,7 +31,7 @@ TEST(BoardApi, AddressesAreHttpOrHttpsWithAHostAndLoseTheirTrailingSlashes) {
   };
   for (const Case& c : cases) {
     std::string base, problem;
-    const bool ok = server_address(c.given, base, problem);
+    const bool ok = online_server_address(c.given, base, problem);
     EXPECT_EQ(ok, c.base != nullptr) << c.given;
     if (ok && c.base) {
       EXPECT_EQ(base, c.base) << c.given;
@@ -44,16 +44,16 @@ TEST(BoardApi, AddressesAreHttpOrHttpsWithAHostAndLoseTheirTrailingSlashes) {
 
 TEST(BoardApi, ADayIsARealDateTodayOrFree) {
   for (const char* day : {"2027-01-04", "2024-02-29", "today", "free"}) {
-    EXPECT_TRUE(board_day_valid(day)) << day;
+    EXPECT_TRUE(online_board_day_valid(day)) << day;
   }
   for (const char* day : {"2027-02-29", "2027-13-01", "2027-00-10", "2027-1-04", "27-01-04",
                           "2027-01-04x", "2027/01/04", "", "Today", "../players/x"}) {
-    EXPECT_FALSE(board_day_valid(day)) << day;
+    EXPECT_FALSE(online_board_day_valid(day)) << day;
   }
 }
 
 TEST(BoardApi, RequestsFollowTheVersionedApi) {
-  const HttpRequest registration = registration_request("http://h:1", "Ann \"the\" Smasher");
+  const HttpRequest registration = online_registration_request("http://h:1", "Ann \"the\" Smasher");
   EXPECT_EQ(registration.method, "POST");
   EXPECT_EQ(registration.url, "http://h:1/api/v1/players");
   EXPECT_EQ(registration.content_type, "application/json");
@@ -61,14 +61,14 @@ TEST(BoardApi, RequestsFollowTheVersionedApi) {
   EXPECT_TRUE(registration.authorization.empty());
 
   const std::vector<uint8_t> replay = {'S', 'K', 0, 0xFF, 7};
-  const HttpRequest submission = submission_request("http://h:1", "tok3n", replay);
+  const HttpRequest submission = online_submission_request("http://h:1", "tok3n", replay);
   EXPECT_EQ(submission.method, "POST");
   EXPECT_EQ(submission.url, "http://h:1/api/v1/games");
   EXPECT_EQ(submission.authorization, "Bearer tok3n");
   EXPECT_EQ(submission.content_type, "application/octet-stream");
   EXPECT_EQ(submission.body, replay);
 
-  const HttpRequest board = board_request("https://h", "2027-01-04", 25);
+  const HttpRequest board = online_board_request("https://h", "2027-01-04", 25);
   EXPECT_EQ(board.method, "GET");
   EXPECT_EQ(board.url, "https://h/api/v1/boards/2027-01-04?limit=25");
   EXPECT_TRUE(board.body.empty());
@@ -76,7 +76,8 @@ TEST(BoardApi, RequestsFollowTheVersionedApi) {
 
 // A name that is not UTF-8 still makes valid JSON.
 TEST(BoardApi, ANameWithBrokenUtf8StillMakesJson) {
-  const HttpRequest registration = registration_request("http://h", std::string("A\xff\xfe"));
+  const HttpRequest registration =
+      online_registration_request("http://h", std::string("A\xff\xfe"));
   const std::string body = text_of(registration.body);
   EXPECT_EQ(body.find('\xff'), std::string::npos) << body;
   EXPECT_TRUE(body.starts_with(R"({"name":"A)")) << body;
@@ -104,15 +105,16 @@ TEST(BoardApi, RegistrationAnswers) {
   };
   for (const VerdictCase& c : cases) {
     std::string token = "left over";
-    const ServerReply reply = read_registration(c.answer, token);
+    const ServerReply reply = online_read_registration(c.answer, token);
     EXPECT_EQ(reply.verdict, c.verdict) << c.answer.status << " " << c.answer.body;
     EXPECT_EQ(token, c.verdict == ServerVerdict::done ? "abc123" : "");
     EXPECT_EQ(reply.problem.empty(), c.verdict == ServerVerdict::done) << reply.problem;
     EXPECT_EQ(reply.no_server, !c.answer.answered);
   }
   std::string token;
-  EXPECT_EQ(read_registration(answer_of(409, R"({"error":"That name is taken."})"), token).problem,
-            "the server said: That name is taken.");
+  EXPECT_EQ(
+      online_read_registration(answer_of(409, R"({"error":"That name is taken."})"), token).problem,
+      "the server said: That name is taken.");
 }
 
 TEST(BoardApi, SubmissionAnswers) {
@@ -135,11 +137,12 @@ TEST(BoardApi, SubmissionAnswers) {
   };
   for (const VerdictCase& c : cases) {
     Submission submission;
-    const ServerReply reply = read_submission(c.answer, submission);
+    const ServerReply reply = online_read_submission(c.answer, submission);
     EXPECT_EQ(reply.verdict, c.verdict) << c.answer.status << " " << c.answer.body;
   }
   Submission submission;
-  ASSERT_EQ(read_submission(answer_of(201, figures), submission).verdict, ServerVerdict::done);
+  ASSERT_EQ(online_read_submission(answer_of(201, figures), submission).verdict,
+            ServerVerdict::done);
   EXPECT_EQ(submission.id, "42");
   EXPECT_EQ(submission.board, "2027-01-04");
   EXPECT_EQ(submission.level, 3);
@@ -154,7 +157,7 @@ TEST(BoardApi, BoardAnswersAreRowsInTheirOrder) {
       R"({"rank":2,"name":"Ann","level":2,"score":300,"turns":40,"id":3}])";
   for (const std::string& body : {rows, R"({"board":"2027-01-04","rows":)" + rows + "}"}) {
     std::vector<BoardRow> read;
-    ASSERT_EQ(read_board(answer_of(200, body), read).verdict, ServerVerdict::done) << body;
+    ASSERT_EQ(online_read_board(answer_of(200, body), read).verdict, ServerVerdict::done) << body;
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].name, "Bob");
     EXPECT_EQ(read[0].id, "g7");
@@ -163,14 +166,14 @@ TEST(BoardApi, BoardAnswersAreRowsInTheirOrder) {
     EXPECT_EQ(read[1].id, "3");
   }
   std::vector<BoardRow> read;
-  EXPECT_EQ(read_board(answer_of(200, "[]"), read).verdict, ServerVerdict::done);
+  EXPECT_EQ(online_read_board(answer_of(200, "[]"), read).verdict, ServerVerdict::done);
   EXPECT_TRUE(read.empty());
-  EXPECT_EQ(read_board(answer_of(200, R"([{"rank":1,"name":"Bob"}])"), read).verdict,
+  EXPECT_EQ(online_read_board(answer_of(200, R"([{"rank":1,"name":"Bob"}])"), read).verdict,
             ServerVerdict::try_later);
   EXPECT_TRUE(read.empty());
-  EXPECT_EQ(read_board(answer_of(400, R"({"error":"Bad date."})"), read).verdict,
+  EXPECT_EQ(online_read_board(answer_of(400, R"({"error":"Bad date."})"), read).verdict,
             ServerVerdict::refused);
-  EXPECT_EQ(read_board(no_answer(), read).verdict, ServerVerdict::try_later);
+  EXPECT_EQ(online_read_board(no_answer(), read).verdict, ServerVerdict::try_later);
 }
 
 TEST(BoardApi, TheTableLinesUpAndShowsNoControlCharacters) {
@@ -179,7 +182,7 @@ TEST(BoardApi, TheTableLinesUpAndShowsNoControlCharacters) {
       {2, "\xc3\x85sa", 2, 300, 40, "2"},  // one character shown, two bytes
       {3, "Eve\x1b]0;owned\x07\xc2\x9b", 1, 10, 5, "3"},
   };
-  const std::string table = board_table(rows);
+  const std::string table = online_board_table(rows);
   EXPECT_EQ(table,
             "Rank  Name                            Level       Score   Turns\n"
             "   1  Bob                                 4         900     120\n"

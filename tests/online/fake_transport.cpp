@@ -16,7 +16,7 @@ HttpAnswer no_answer() {
   return answer;
 }
 
-HttpAnswer http_exchange(const HttpRequest& request) {
+HttpAnswer online_http_exchange(const HttpRequest& request) {
   fake.sent.push_back(request);
   if (fake.answers.empty()) return no_answer();
   HttpAnswer answer = fake.answers.front();

@@ -74,7 +74,7 @@ TEST(HttpTransport, ThePostCarriesItsHeadersAndBytesAndTheAnswerComesBackWhole) 
   request.authorization = "Bearer s3cret";
   request.content_type = "application/octet-stream";
   request.body = {'S', 0, 1, 0xFF, '\n'};
-  const HttpAnswer answer = http_exchange(request);
+  const HttpAnswer answer = online_http_exchange(request);
   server.join();
   EXPECT_TRUE(answer.answered) << answer.problem;
   EXPECT_EQ(answer.status, 201);
@@ -94,7 +94,7 @@ TEST(HttpTransport, ARedirectIsNotFollowedAndAnAnswerTooLongIsNone) {
       received, 0);
   HttpRequest request;
   request.url = listener.url("/api/v1/boards/today?limit=10");
-  HttpAnswer answer = http_exchange(request);
+  HttpAnswer answer = online_http_exchange(request);
   server.join();
   EXPECT_TRUE(answer.answered);
   EXPECT_EQ(answer.status, 302);
@@ -103,7 +103,7 @@ TEST(HttpTransport, ARedirectIsNotFollowedAndAnAnswerTooLongIsNone) {
   received.clear();
   server = answer_once(listener, http_answer(200, std::string(http_max_answer_bytes + 1, 'y')),
                        received, 0);
-  answer = http_exchange(request);
+  answer = online_http_exchange(request);
   server.join();
   EXPECT_FALSE(answer.answered);
   EXPECT_TRUE(answer.body.empty());
@@ -116,7 +116,7 @@ TEST(HttpTransport, ASilentOrMissingServerGivesNoAnswer) {
   const Listener silent;
   HttpRequest request;
   request.url = silent.url("/api/v1/health");
-  HttpAnswer answer = http_exchange(request);
+  HttpAnswer answer = online_http_exchange(request);
   EXPECT_FALSE(answer.answered);
   EXPECT_FALSE(answer.problem.empty());
 
@@ -126,7 +126,7 @@ TEST(HttpTransport, ASilentOrMissingServerGivesNoAnswer) {
     closed_port = gone.port;
   }
   request.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/api/v1/health";
-  answer = http_exchange(request);
+  answer = online_http_exchange(request);
   EXPECT_FALSE(answer.answered);
   EXPECT_FALSE(answer.problem.empty());
 }

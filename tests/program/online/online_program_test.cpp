@@ -252,7 +252,7 @@ class OnlineProgram : public ::testing::Test {
     health.url = url + "/api/v1/health";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait_budget_s);
     while (std::chrono::steady_clock::now() < until) {
-      if (http_exchange(health).status == 200) return true;
+      if (online_http_exchange(health).status == 200) return true;
       if (waitpid(server_pid, nullptr, WNOHANG) == server_pid) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -268,7 +268,8 @@ class OnlineProgram : public ::testing::Test {
 
   std::vector<BoardRow> board() {
     std::vector<BoardRow> rows;
-    const ServerReply read = read_board(http_exchange(board_request(url, day, 50)), rows);
+    const ServerReply read =
+        online_read_board(online_http_exchange(online_board_request(url, day, 50)), rows);
     EXPECT_EQ(read.verdict, ServerVerdict::done) << read.problem;
     return rows;
   }
@@ -324,7 +325,7 @@ TEST_F(OnlineProgram, ADailyGameGoesUnderTheTypedNameAndTheBoardShowsIt) {
 
   const Program printed = run_program(dir, {"--board", day, "--server", url});
   EXPECT_EQ(printed.status, 0) << printed.err;
-  EXPECT_EQ(printed.out, board_table(rows));
+  EXPECT_EQ(printed.out, online_board_table(rows));
   const Program today = run_program(dir, {"--server=" + url, "--board"});
   EXPECT_EQ(today.out, printed.out);
 }
@@ -356,7 +357,7 @@ TEST_F(OnlineProgram, AGamePlayedWhileTheServerIsDownGoesAtTheNextStartOnce) {
   ASSERT_EQ(rows.size(), 1u);
   HttpRequest games_of_cid;
   games_of_cid.url = url + "/api/v1/players/Cid";
-  const HttpAnswer answer = http_exchange(games_of_cid);
+  const HttpAnswer answer = online_http_exchange(games_of_cid);
   EXPECT_EQ(answer.status, 200);
   const nlohmann::json player_games = nlohmann::json::parse(answer.body, nullptr, false);
   const nlohmann::json& listed = player_games.is_object() ? player_games["games"] : player_games;
