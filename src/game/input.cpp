@@ -25,7 +25,7 @@ int aid_button(Aid aid) { return static_cast<int>(aid); }
 
 void toggle_quiet() {
   game.quiet = !game.quiet;
-  group_set_latch(command_group, command_button::quiet, game.quiet);
+  ui_group_set_latch(command_group, command_button::quiet, game.quiet);
 }
 
 void cmd_about() { open_card(Card::About, 0); }
@@ -95,9 +95,9 @@ std::optional<TurnCommand> turn_command_of_key(int code) {
 // A key's command shows its button going down as it is read, before the rules answer.
 void show_key_press(TurnCommand command) {
   if (command == TurnCommand::Exit) {
-    group_draw_button(command_group, command_button::exit, Press::Down);
+    ui_group_draw_button(command_group, command_button::exit, Press::Down);
   } else if (const std::optional<Aid> aid = aid_of(command)) {
-    group_draw_button(aid_group, aid_button(*aid), Press::Down);
+    ui_group_draw_button(aid_group, aid_button(*aid), Press::Down);
   }
 }
 
@@ -203,7 +203,7 @@ class PlayerInput final : public CommandSource {
       }
       if (kbd_key_waiting()) {
         game.mode = (kbd_shift_state() & shift_keys) != 0 ? Mode::Repeat : Mode::Normal;
-        code_ = read_bios_key();
+        code_ = ui_read_bios_key();
         game.last_key = code_;
       }
       const bool repeat = game.mode == Mode::Repeat;
@@ -219,10 +219,10 @@ class PlayerInput final : public CommandSource {
       // A key that leaves the level leaves the keys typed after it to what follows.
       const bool level_left =
           given.command == TurnCommand::Exit || given.command == TurnCommand::GiveUp;
-      if (!level_left) discard_keys();
+      if (!level_left) ui_discard_keys();
       code_ = 0;
     } else if (origin_ == Origin::NewButton) {
-      group_draw_button(command_group, command_button::new_game, Press::Up);
+      ui_group_draw_button(command_group, command_button::new_game, Press::Up);
     }
     // A Teleport also lands when a repeat takes the turn back.
     if (turn_used || given.command == TurnCommand::Teleport) {
@@ -241,23 +241,23 @@ class PlayerInput final : public CommandSource {
   // here.
   std::optional<TurnCommand> command_of_event() {
     origin_ = Origin::Other;
-    if (code_ == 0) return left_button_down() ? click_command() : std::nullopt;
+    if (code_ == 0) return ui_left_button_down() ? click_command() : std::nullopt;
     if (const std::optional<TurnCommand> command = turn_command_of_key(code_)) {
       origin_ = Origin::Key;
       show_key_press(*command);
       return command;
     }
     carry_out_other_key(code_);
-    discard_keys();
+    ui_discard_keys();
     code_ = 0;
     return std::nullopt;
   }
 
   // The left button is down: the board, or one of the three groups the pointer is on.
   std::optional<TurnCommand> click_command() {
-    if (pointer_in_rect(board_frame)) return board_click_command();
-    if (pointer_in_rect(command_group.bounds)) {
-      const int pressed = group_press(command_group);
+    if (ui_pointer_in_rect(board_frame)) return board_click_command();
+    if (ui_pointer_in_rect(command_group.bounds)) {
+      const int pressed = ui_group_press(command_group);
       if (pressed == command_button::exit) return TurnCommand::Exit;
       if (pressed == command_button::new_game) {
         origin_ = Origin::NewButton;
@@ -266,13 +266,13 @@ class PlayerInput final : public CommandSource {
       press_command_button(pressed);
       return std::nullopt;
     }
-    if (pointer_in_rect(aid_group.bounds)) {
-      const int pressed = group_press(aid_group);
+    if (ui_pointer_in_rect(aid_group.bounds)) {
+      const int pressed = ui_group_press(aid_group);
       if (pressed == -1) return std::nullopt;
       return aid_command(pressed);
     }
-    if (pointer_in_rect(pad_group.bounds)) {
-      const int pressed = group_press_bevel(pad_group);
+    if (ui_pointer_in_rect(pad_group.bounds)) {
+      const int pressed = ui_group_press_bevel(pad_group);
       if (pressed == -1) return std::nullopt;
       return pad_command(pressed);
     }

@@ -28,7 +28,7 @@ enum class KeyCommand {
   Quiet,
 };
 
-// The command of a BIOS key code (read_bios_key's), from the bindings in force.
+// The command of a BIOS key code (ui_read_bios_key's), from the bindings in force.
 KeyCommand key_command_of(int code);
 
 // The player's keys.txt: lines "command = key key..." that give a command its own keys in

@@ -153,7 +153,7 @@ int game_startup(Run run) {
 
   set_report(&screen_report());
   draw_main_screen();
-  if (game.quiet) group_set_latch(command_group, command_button::quiet, true);
+  if (game.quiet) ui_group_set_latch(command_group, command_button::quiet, true);
 
   // A picture that loaded stays in sheet_image until shut-down, used or not.
   game.icons_loaded = icon_sheet_loaded();
@@ -167,8 +167,8 @@ int game_startup(Run run) {
     hof_read(game.hof_section);
     unsaved_games_take_up();
   }
-  drift_start();
-  discard_keys();
+  ui_drift_start();
+  ui_discard_keys();
   return 0;
 }
 
@@ -191,13 +191,13 @@ void end_game() {
 }
 
 void game_shutdown() {
-  drift_stop();
+  ui_drift_stop();
   if (this_run == Run::Games) {
     hof_write(game.hof_section);
     unsaved_games_keep();
     hof_close();
   }
-  discard_keys();
+  ui_discard_keys();
   sound_close();
   kit_free_image(sheet_image);
   kit_set_mode(DisplayMode::text);

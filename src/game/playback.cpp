@@ -70,7 +70,7 @@ bool wait_for_next_command() {
     if (kit_quit_requested()) return false;
     bool step = false;
     while (kbd_key_waiting()) {
-      if (!answer_key(read_bios_key(), step)) return false;
+      if (!answer_key(ui_read_bios_key(), step)) return false;
     }
     if (step) return true;
     if (playback.paused) {
@@ -88,7 +88,7 @@ bool wait_for_next_command() {
 void show_pressed(const GivenCommand& given) {
   const std::optional<Aid> aid = aid_of(given.command);
   if (!aid || (*aid == Aid::Sonic && game.sonic_count == 0)) return;
-  group_draw_button(aid_group, static_cast<int>(*aid), Press::Down);
+  ui_group_draw_button(aid_group, static_cast<int>(*aid), Press::Down);
 }
 
 // The screen's report, but a capture is shown for a while instead of waiting for a key.
@@ -104,7 +104,7 @@ class PlaybackReport final : public Report {
   void level_ready() override { screen().level_ready(); }
   void player_caught(bool in_last_stand) override {
     if (in_last_stand) screen().aid_released(Aid::LastStand);
-    tune_cue(Tune::Caught);
+    ui_tune_cue(Tune::Caught);
     kit_wait_until_ms(kit_now_ms() + caught_shown_ms);
   }
 
@@ -118,7 +118,7 @@ void wait_for_escape() {
   for (;;) {
     if (kit_quit_requested()) return;
     while (kbd_key_waiting()) {
-      if (read_bios_key() == key::escape) return;
+      if (ui_read_bios_key() == key::escape) return;
     }
     kit_poll(true);
   }

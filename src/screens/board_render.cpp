@@ -54,7 +54,7 @@ void blink_player() {
 }
 
 void wait_key_or_click() {
-  while (!kbd_key_waiting() && !left_button_down() && !kit_quit_requested()) {
+  while (!kbd_key_waiting() && !ui_left_button_down() && !kit_quit_requested()) {
   }
 }
 
@@ -64,26 +64,26 @@ class ScreenReport final : public Report {
   void status(StatusField field) override { show_status(field); }
   void points_scored() override {
     show_status(StatusField::Score);
-    tune_cue(Tune::Crash);
+    ui_tune_cue(Tune::Crash);
   }
   void aid_released(Aid aid) override {
-    group_draw_button(aid_group, static_cast<int>(aid), Press::Up);
+    ui_group_draw_button(aid_group, static_cast<int>(aid), Press::Up);
   }
   void sonic_latched(bool empty_handed) override {
-    group_set_latch(aid_group, static_cast<int>(Aid::Sonic), empty_handed);
+    ui_group_set_latch(aid_group, static_cast<int>(Aid::Sonic), empty_handed);
   }
   void blast_shown() override { kit_delay(blast_ms); }
   void level_clearing() override { kit_set_fill(solid_fill, colour::board, Backing::opaque); }
   void level_ready() override { redraw_board(); }
   void player_caught(bool in_last_stand) override {
     if (in_last_stand) aid_released(Aid::LastStand);
-    wait_button_released();  // a held button must not answer the wait below
-    discard_keys();
-    tune_cue(Tune::Caught);
+    ui_wait_button_released();  // a held button must not answer the wait below
+    ui_discard_keys();
+    ui_tune_cue(Tune::Caught);
     wait_key_or_click();
     sound_stop();
-    wait_button_released();
-    discard_keys();
+    ui_wait_button_released();
+    ui_discard_keys();
   }
 };
 

@@ -36,7 +36,7 @@ namespace {
 void wait_for_key_or_click() {
   for (;;) {
     if (kbd_key_waiting() != 0) return;
-    if (left_button_down()) return;
+    if (ui_left_button_down()) return;
     if (kit_quit_requested()) return;
     kit_poll(true);
   }
@@ -150,7 +150,7 @@ void draw_corner_grindles(const Rect& f) {
 
 void draw_groove(int y) {
   const Rect& f = board_frame;
-  draw_bevel(Rect{f.x1, y, f.x2 - 1, y + 1}, 1, Bevel::Sunken);
+  ui_draw_bevel(Rect{f.x1, y, f.x2 - 1, y + 1}, 1, Bevel::Sunken);
 }
 
 void draw_pieces(int x, int y, const Piece* pieces, int count) {
@@ -198,7 +198,7 @@ void draw_card_frame(const char* title) {
   kit_set_colour(colour::yellow);
   kit_out_text_at(cx, f.y1 + 16, title);
   kit_select_font(TextFont::rom_8x14, Backing::see_through);
-  draw_bevel(Rect{f.x1 + 1, f.y1 + 1, f.x2, f.y2}, 1, Bevel::Raised);
+  ui_draw_bevel(Rect{f.x1 + 1, f.y1 + 1, f.x2, f.y2}, 1, Bevel::Raised);
   draw_groove(f.y1 + 27);
 }
 
@@ -208,7 +208,7 @@ namespace {
 void show_over_board(int button, const std::function<void()>& draw) {
   const Rect f = board_frame;
   if (mouse_present != 0) mouse_hide();
-  group_draw_button(command_group, button, Press::Down);
+  ui_group_draw_button(command_group, button, Press::Down);
   clear_board_for_card();
   kit_keep_drawn_texts();
   draw();
@@ -216,7 +216,7 @@ void show_over_board(int button, const std::function<void()>& draw) {
 
   wait_for_key_or_click();
   if (mouse_present != 0) wait_for_release();
-  discard_keys();
+  ui_discard_keys();
   host_card_text(nullptr);
 
   kit_rect(f.x1, f.y1, f.x2, f.y2, RectStyle::filled);
@@ -224,7 +224,7 @@ void show_over_board(int button, const std::function<void()>& draw) {
   // opened during a Shift-held repeat must bring the board back too, or the heaps that never
   // change again would stay hidden for the rest of the level.
   if (game.mode != Mode::GameOver) redraw_board();
-  group_draw_button(command_group, button, Press::Up);
+  ui_group_draw_button(command_group, button, Press::Up);
   if (mouse_present != 0) mouse_show();
 }
 

@@ -50,7 +50,7 @@ LeftGameAnswer wait_for_answer() {
   for (;;) {
     if (kit_quit_requested()) return LeftGameAnswer::Undecided;
     while (kbd_key_waiting() != 0) {
-      const LeftGameAnswer answer = answer_of(read_bios_key());
+      const LeftGameAnswer answer = answer_of(ui_read_bios_key());
       if (answer != LeftGameAnswer::Undecided) return answer;
     }
     kit_poll(true);
@@ -65,9 +65,9 @@ LeftGameAnswer ask_about_left_game(const LeftGame& left) {
   draw_card_frame(title);
   draw_offer(left);
   kit_select_font(TextFont::rom_8x16, Backing::see_through);
-  discard_keys();
+  ui_discard_keys();
   const LeftGameAnswer answer = wait_for_answer();
-  discard_keys();
+  ui_discard_keys();
   const Rect& f = board_frame;
   kit_rect(f.x1, f.y1, f.x2, f.y2, RectStyle::filled);
   return answer;

@@ -173,8 +173,8 @@ void draw_freeware_card() {
   const Rect p{q.x1 - 1, q.y1 - 1, q.x2 + 1, q.y2 + 1};
   kit_set_fill(solid_fill, paper, Backing::opaque);
   kit_rect(q.x1, q.y1, q.x2, q.y2, RectStyle::filled);
-  draw_bevel(q, 1, Bevel::Sunken);
-  draw_bevel(p, 1, Bevel::Raised);
+  ui_draw_bevel(q, 1, Bevel::Sunken);
+  ui_draw_bevel(p, 1, Bevel::Raised);
   draw_postcard(p);
 }
 
@@ -189,10 +189,10 @@ void draw_postcard(const Rect& p) {
   kit_select_font(TextFont::rom_8x8, Backing::see_through);
   kit_out_text_at(px - 24, p.y2 - 12, "Skran");
   if (game.icons_loaded) kit_blit_image(sheet_image, 0, 0, px - 8, p.y2 - 36, px + 8, p.y2 - 20);
-  draw_bevel(Rect{px - 9, p.y2 - 37, px + 9, p.y2 - 19}, 1, Bevel::Raised);
+  ui_draw_bevel(Rect{px - 9, p.y2 - 37, px + 9, p.y2 - 19}, 1, Bevel::Raised);
 
-  draw_bevel(Rect{p.x2 - 71, p.y1 + 14, p.x2 - 23, p.y1 + 75}, 1, Bevel::Raised);
-  draw_bevel(Rect{p.x2 - 70, p.y1 + 15, p.x2 - 24, p.y1 + 74}, 1, Bevel::Sunken);
+  ui_draw_bevel(Rect{p.x2 - 71, p.y1 + 14, p.x2 - 23, p.y1 + 75}, 1, Bevel::Raised);
+  ui_draw_bevel(Rect{p.x2 - 70, p.y1 + 15, p.x2 - 24, p.y1 + 74}, 1, Bevel::Sunken);
   kit_set_fill(solid_fill, field, Backing::opaque);
   kit_rect(p.x2 - 69, p.y1 + 16, p.x2 - 25, p.y1 + 73, RectStyle::filled);
   draw_stamp_picture(p.x2 - 55, p.y1 + 20);

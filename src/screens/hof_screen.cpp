@@ -119,9 +119,9 @@ void draw_figures(int left, int y1) {
 
 // The new entry's name, typed over the one it got; left empty, it keeps the last name given.
 void enter_name(int left, int row_y, HofEntry& entry) {
-  flash_start();
-  edit_line(left + 47, row_y, entry.name, name_char_width, name_max);
-  flash_stop();
+  ui_flash_start();
+  ui_edit_line(left + 47, row_y, entry.name, name_char_width, name_max);
+  ui_flash_stop();
   if (entry.name[0] == '\0') {
     std::memset(entry.name, 0, sizeof entry.name);
     std::memcpy(entry.name, hof.last_name, strnlen(hof.last_name, name_max));
@@ -143,11 +143,11 @@ void hof_show(int place) {
   const int heading_y = y1 + 90;
   if (place < 0 || place > shown_entries) place = 0;
 
-  tune_cue(fame_tune());
+  ui_tune_cue(fame_tune());
   draw_motto(left, y1);
-  draw_bevel(Rect{x1, y1 + 78, x2 - 1, y1 + 79}, 1, Bevel::Sunken);
+  ui_draw_bevel(Rect{x1, y1 + 78, x2 - 1, y1 + 79}, 1, Bevel::Sunken);
   draw_table(left, heading_y, place);
-  draw_bevel(Rect{x1, y1 + 360, x2 - 1, y1 + 361}, 1, Bevel::Sunken);
+  ui_draw_bevel(Rect{x1, y1 + 360, x2 - 1, y1 + 361}, 1, Bevel::Sunken);
   draw_figures(left, y1);
   if (place != 0) {
     enter_name(left, heading_y + row_height * place, hof.entries[place - 1]);

@@ -73,19 +73,19 @@ void draw_status_panel() {
   draw_shadow(scratch_rect.x1 + 10, scratch_rect.y1 + 9, scratch_rect.x2 + 6, scratch_rect.y2 + 5);
   kit_rect(scratch_rect.x1 + 2, scratch_rect.y1 + 2, scratch_rect.x2 - 2, scratch_rect.y2 - 2,
            RectStyle::filled);
-  draw_bevel(scratch_rect, 2, Bevel::Raised);
+  ui_draw_bevel(scratch_rect, 2, Bevel::Raised);
 
   use_fill(solid_fill, colour::panel);
   kit_set_colour(colour::shadow);
-  group_draw(command_group, 506, 130);
-  group_draw(caption_group, 506, 205);
-  group_draw(aid_group, 506, 230);
+  ui_group_draw(command_group, 506, 130);
+  ui_group_draw(caption_group, 506, 205);
+  ui_group_draw(aid_group, 506, 230);
 
   // The status bar.
   use_fill(solid_fill, colour::black);
   kit_rect(px1 + 3, py1 + 26, px2 - 3, py1 + 48, RectStyle::filled);
   scratch_rect = {px1 + 1, py1 + 24, px2 - 1, py1 + 50};
-  draw_bevel(scratch_rect, 2, Bevel::Sunken);
+  ui_draw_bevel(scratch_rect, 2, Bevel::Sunken);
 
   kit_set_text_align(Align::start, Align::centre);
   kit_select_font(TextFont::rom_8x8, Backing::see_through);
@@ -101,7 +101,7 @@ void draw_status_panel() {
   const int tx = px1 + 59, ty = py1 + 62;
   draw_engraved(tx, ty, "Skrandel 1.3");
   scratch_rect = {px1 + 10, ty + 8, px2 - 10, ty + 9};
-  draw_bevel(scratch_rect, 1, Bevel::Raised);
+  ui_draw_bevel(scratch_rect, 1, Bevel::Raised);
   draw_engraved(tx, ty + 20, "Grindles for DOS");
   draw_engraved(tx, ty + 32, credit_lines[0]);
   draw_engraved(tx, ty + 44, credit_lines[1]);
@@ -112,12 +112,12 @@ void draw_status_panel() {
 
 void draw_pad() {
   draw_shadow(512, 352, 635, 475);
-  group_draw_plain(pad_group, 506, 347);
+  ui_group_draw_plain(pad_group, 506, 347);
   const Rect& pad = pad_group.bounds;
   scratch_rect = {pad.x1 - 4, pad.y1 - 4, pad.x2 + 4, pad.y2 + 4};
   kit_rect(scratch_rect.x1 + 2, scratch_rect.y1 + 2, scratch_rect.x2 - 2, scratch_rect.y2 - 2,
            RectStyle::filled);
-  draw_bevel(scratch_rect, 2, Bevel::Raised);
+  ui_draw_bevel(scratch_rect, 2, Bevel::Raised);
 
   // The pad's picture, revealed with an effect chosen at random; without it the pad stays a
   // plain grey field.
@@ -135,9 +135,9 @@ void draw_board_frame() {
   use_fill(solid_fill, colour::board);
   fill_rect(b);
   scratch_rect = {b.x1 - 8, b.y1 - 8, b.x2 + 8, b.y2 + 8};
-  draw_bevel(scratch_rect, 3, Bevel::Raised);
+  ui_draw_bevel(scratch_rect, 3, Bevel::Raised);
   scratch_rect = {b.x1 - 3, b.y1 - 3, b.x2 + 3, b.y2 + 3};
-  draw_bevel(scratch_rect, 1, Bevel::Sunken);
+  ui_draw_bevel(scratch_rect, 1, Bevel::Sunken);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ bool apply_key(Editor& e, int k) {
 
 }  // namespace
 
-void edit_line(int x, int y, char* text, int char_width, int max_len) {
+void ui_edit_line(int x, int y, char* text, int char_width, int max_len) {
   if (max_len < 0) return;
   char* work = static_cast<char*>(std::malloc(static_cast<size_t>(max_len) + 1));
   if (work == nullptr) return;
@@ -186,9 +186,9 @@ void edit_line(int x, int y, char* text, int char_width, int max_len) {
   // A quit request ends the entry where it stands, keeping what was typed.
   bool finished = false;
   while (!finished && !kit_quit_requested()) {
-    if (kbd_key_waiting()) finished = apply_key(e, read_bios_key());
-    if (!finished && left_button_down()) {
-      wait_button_released();
+    if (kbd_key_waiting()) finished = apply_key(e, ui_read_bios_key());
+    if (!finished && ui_left_button_down()) {
+      ui_wait_button_released();
       finished = true;
     }
   }

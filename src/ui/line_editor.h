@@ -4,4 +4,4 @@
 // Edits text (at most max_len characters, max_len + 1 bytes) in place, its characters
 // char_width apart with the first at x + char_width, on the text line centred at y.
 // Enter, Line Feed, a click or a quit request end the entry, keeping what was typed.
-void edit_line(int x, int y, char* text, int char_width, int max_len);
+void ui_edit_line(int x, int y, char* text, int char_width, int max_len);

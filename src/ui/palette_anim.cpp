@@ -52,7 +52,7 @@ uint32_t flash_work() { return sooner(ticks_to_step(flash.counter), flash_previo
 
 }  // namespace
 
-void drift_start() {
+void ui_drift_start() {
   // Installing twice would chain the hook to itself.
   if (drift_installed) return;
   kit_get_palette_entry(colour::blue, drift.red, drift.green, drift.blue);
@@ -63,11 +63,11 @@ void drift_start() {
   drift.counter = 0;
   drift_previous = kit_timer_vector();
   drift_previous_work = kit_timer_work();
-  kit_set_timer_vector(drift_tick, drift_work);
+  kit_set_timer_vector(ui_drift_tick, drift_work);
   drift_installed = true;
 }
 
-void drift_tick() {
+void ui_drift_tick() {
   ++drift.counter;
   if (drift.counter & 4) {
     const int n = random_below_for_show(0x7FFF);
@@ -83,22 +83,22 @@ void drift_tick() {
   if (drift_previous != nullptr) drift_previous();
 }
 
-void drift_stop() {
+void ui_drift_stop() {
   if (!drift_installed) return;
   kit_set_timer_vector(drift_previous, drift_previous_work);
   drift_installed = false;
 }
 
-void flash_start() {
+void ui_flash_start() {
   if (flash_installed) return;
   flash_previous = kit_timer_vector();
   flash_previous_work = kit_timer_work();
   kit_set_palette_entry(colour::blue, 63, 63, 63);
-  kit_set_timer_vector(flash_tick, flash_work);
+  kit_set_timer_vector(ui_flash_tick, flash_work);
   flash_installed = true;
 }
 
-void flash_tick() {
+void ui_flash_tick() {
   ++flash.counter;
   if (flash.counter & 4) {
     flash.level ^= 0x15;
@@ -109,7 +109,7 @@ void flash_tick() {
   if (flash_previous != nullptr) flash_previous();
 }
 
-void flash_stop() {
+void ui_flash_stop() {
   if (flash_installed) {
     kit_set_timer_vector(flash_previous, flash_previous_work);
     flash_installed = false;

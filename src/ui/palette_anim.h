@@ -12,9 +12,9 @@ struct FlashState {
 extern DriftState drift;
 extern FlashState flash;
 
-void drift_start();
-void drift_tick();
-void drift_stop();
-void flash_start();
-void flash_tick();
-void flash_stop();
+void ui_drift_start();
+void ui_drift_tick();
+void ui_drift_stop();
+void ui_flash_start();
+void ui_flash_tick();
+void ui_flash_stop();

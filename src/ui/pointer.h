@@ -5,7 +5,9 @@
 
 constexpr int left_button = 1;  // mouse_state's bit for the left button
 
-inline bool left_button_down() { return mouse_present != 0 && (mouse_state() & left_button) != 0; }
+inline bool ui_left_button_down() {
+  return mouse_present != 0 && (mouse_state() & left_button) != 0;
+}
 
 // Hides the pointer, when there is one, while the drawing in its scope goes on.
 class PointerHidden {
@@ -21,8 +23,8 @@ class PointerHidden {
 };
 
 // Keys typed ahead are dropped, so they cannot answer a question asked later.
-void discard_keys();
+void ui_discard_keys();
 // Spins on the mouse (which yields to the host) until the left button is up or a quit request.
-void wait_button_released();
+void ui_wait_button_released();
 // One key as a BIOS code: an extended key's 0 and scan code read as one code, scan * 256.
-int read_bios_key();
+int ui_read_bios_key();

@@ -11,7 +11,7 @@ const char* const tune_table[tune_count] = {
     "MB MN T255 L2 A L2 A L4 G F+ L2 F+ L4 F F+ L1 F+",
 };
 
-void tune_cue(Tune tune) {
+void ui_tune_cue(Tune tune) {
   const int k = static_cast<int>(tune);
   if (k < 0 || k >= tune_count) return;
   if (game.quiet) return;

@@ -72,7 +72,7 @@ ButtonGroup caption_group = {{-1, 0, 0, 0}, 1, 1, 120, 25, 0, caption_labels};
 ButtonGroup aid_group = {{-1, 0, 0, 0}, 1, 4, 120, 25, 0, aid_labels};
 ButtonGroup pad_group = {{-1, 0, 0, 0}, 3, 3, 40, 40, 0, pad_labels};
 
-void draw_bevel(const Rect& r, int width, Bevel bevel) {
+void ui_draw_bevel(const Rect& r, int width, Bevel bevel) {
   const bool raised = bevel == Bevel::Raised;
   const int light = raised ? colour::white : colour::shadow;
   const int dark = raised ? colour::shadow : colour::white;
@@ -93,7 +93,7 @@ void draw_bevel(const Rect& r, int width, Bevel bevel) {
   kit_set_colour(saved_color);
 }
 
-void group_draw(ButtonGroup& g, int x, int y) {
+void ui_group_draw(ButtonGroup& g, int x, int y) {
   lay_out(g, x, y);
   kit_rect(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2, RectStyle::filled);
   g.latched = 0;
@@ -102,7 +102,7 @@ void group_draw(ButtonGroup& g, int x, int y) {
     for (int col = 0; col < g.columns; ++col) {
       const Rect cell = cell_rect(g, col, row);
       const char* label = g.labels[col + row * g.columns];
-      draw_bevel(cell, 1, Bevel::Raised);
+      ui_draw_bevel(cell, 1, Bevel::Raised);
       int lx = 0, ly = 0;
       label_point(g, cell, label, lx, ly);
       draw_hot_label(lx, ly, label);
@@ -112,14 +112,14 @@ void group_draw(ButtonGroup& g, int x, int y) {
   kit_set_text_align(Align::start, Align::centre);
 }
 
-void group_draw_plain(ButtonGroup& g, int x, int y) {
+void ui_group_draw_plain(ButtonGroup& g, int x, int y) {
   lay_out(g, x, y);
   kit_rect(g.bounds.x1, g.bounds.y1, g.bounds.x2, g.bounds.y2, RectStyle::filled);
   kit_set_text_align(Align::centre, Align::centre);
   for (int row = 0; row < g.rows; ++row) {
     for (int col = 0; col < g.columns; ++col) {
       const Rect cell = cell_rect(g, col, row);
-      draw_bevel(cell, 1, Bevel::Raised);
+      ui_draw_bevel(cell, 1, Bevel::Raised);
       kit_move_to(cell.x1 + (g.cell_width >> 1), cell.y1 + (g.cell_height >> 1));
       const char* label = g.labels[col + row * g.columns];
       if (label[0] != '\0') kit_out_text(label);
@@ -128,7 +128,7 @@ void group_draw_plain(ButtonGroup& g, int x, int y) {
   kit_set_text_align(Align::start, Align::centre);
 }
 
-void group_draw_button(ButtonGroup& g, int index, Press press) {
+void ui_group_draw_button(ButtonGroup& g, int index, Press press) {
   const bool down = press == Press::Down;
   kit_set_fill(solid_fill, down ? colour::pressed : colour::panel, Backing::opaque);
   kit_set_text_align(Align::start, Align::centre);
@@ -142,54 +142,54 @@ void group_draw_button(ButtonGroup& g, int index, Press press) {
     const PointerHidden hidden;
     kit_rect(cell.x1, cell.y1, cell.x2, cell.y2, RectStyle::filled);
     draw_hot_label(x, y, label);
-    draw_bevel(cell, 1, down ? Bevel::Sunken : Bevel::Raised);
+    ui_draw_bevel(cell, 1, down ? Bevel::Sunken : Bevel::Raised);
   }
   kit_set_fill(solid_fill, colour::board, Backing::opaque);
   kit_set_colour(colour::white);
 }
 
-void group_set_latch(ButtonGroup& g, int index, bool on) {
+void ui_group_set_latch(ButtonGroup& g, int index, bool on) {
   if (on) {
     g.latched |= 1 << index;
   } else {
     g.latched &= ~(1 << index);
   }
-  group_draw_button(g, index, on ? Press::Down : Press::Up);
+  ui_group_draw_button(g, index, on ? Press::Down : Press::Up);
 }
 
-bool pointer_in_rect(const Rect& r) {
+bool ui_pointer_in_rect(const Rect& r) {
   return r.x1 <= mouse_x && mouse_x <= r.x2 && r.y1 <= mouse_y && mouse_y <= r.y2;
 }
 
 // Followed until the button is let go or the pointer leaves r (mouse_state yields to the host
 // while nothing changes). A quit request cancels the press.
-bool track_pointer(const Rect& r, int mask) {
+bool ui_track_pointer(const Rect& r, int mask) {
   for (;;) {
     const int buttons = mouse_state();
-    if ((buttons & mask) == 0 || !pointer_in_rect(r)) break;
+    if ((buttons & mask) == 0 || !ui_pointer_in_rect(r)) break;
     if (kit_quit_requested()) return false;
   }
-  return pointer_in_rect(r);
+  return ui_pointer_in_rect(r);
 }
 
-int group_press_bevel(ButtonGroup& g) {
+int ui_group_press_bevel(ButtonGroup& g) {
   int col = 0, row = 0;
   pointed_cell(g, col, row);
   const Rect cell = cell_rect(g, col, row);
-  draw_bevel(cell, 1, Bevel::Sunken);
-  const bool inside = track_pointer(cell, left_button);
-  draw_bevel(cell, 1, Bevel::Raised);
+  ui_draw_bevel(cell, 1, Bevel::Sunken);
+  const bool inside = ui_track_pointer(cell, left_button);
+  ui_draw_bevel(cell, 1, Bevel::Raised);
   return inside ? col + row * g.columns : -1;
 }
 
-int group_press(ButtonGroup& g) {
+int ui_group_press(ButtonGroup& g) {
   int col = 0, row = 0;
   pointed_cell(g, col, row);
   const Rect cell = cell_rect(g, col, row);
   const int i = col + row * g.columns;
   const bool latched = ((g.latched >> i) & 1) != 0;
-  if (!latched) group_draw_button(g, i, Press::Down);
-  const bool inside = track_pointer(cell, left_button);
-  if (!latched && !inside) group_draw_button(g, i, Press::Up);
+  if (!latched) ui_group_draw_button(g, i, Press::Down);
+  const bool inside = ui_track_pointer(cell, left_button);
+  if (!latched && !inside) ui_group_draw_button(g, i, Press::Up);
   return inside ? i : -1;
 }

@@ -28,13 +28,13 @@ constexpr int about = 0, exit = 1, best = 2, new_game = 3, card = 4, quiet = 5;
 enum class Bevel { Sunken = 0, Raised = 1 };
 enum class Press { Up = 0, Down = 1 };
 
-void draw_bevel(const Rect& r, int width, Bevel bevel);
-void group_draw(ButtonGroup& g, int x, int y);
-void group_draw_plain(ButtonGroup& g, int x, int y);
-void group_draw_button(ButtonGroup& g, int index, Press press);
-void group_set_latch(ButtonGroup& g, int index, bool on);
-bool pointer_in_rect(const Rect& r);
+void ui_draw_bevel(const Rect& r, int width, Bevel bevel);
+void ui_group_draw(ButtonGroup& g, int x, int y);
+void ui_group_draw_plain(ButtonGroup& g, int x, int y);
+void ui_group_draw_button(ButtonGroup& g, int index, Press press);
+void ui_group_set_latch(ButtonGroup& g, int index, bool on);
+bool ui_pointer_in_rect(const Rect& r);
 // Follows the pointer while the buttons of mask are held; true when it ends inside r.
-bool track_pointer(const Rect& r, int mask);
-int group_press(ButtonGroup& g);  // the button pressed and let go on, or -1
-int group_press_bevel(ButtonGroup& g);
+bool ui_track_pointer(const Rect& r, int mask);
+int ui_group_press(ButtonGroup& g);  // the button pressed and let go on, or -1
+int ui_group_press_bevel(ButtonGroup& g);

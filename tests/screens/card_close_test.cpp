@@ -32,7 +32,7 @@ TEST_P(CardClose, AKeyClosesTheCardTheMomentItArrives) {
   kit_poll_restart();
   kit_poll_wake_for_every_tick(c.wake_for_every_tick);
   game.mode = Mode::GameOver;  // nothing to redraw behind the card
-  drift_start();
+  ui_drift_start();
   if (c.pointer_moves_first) {
     headless_mouse_move(key_at_ms, 200, 200);
     headless_key(0, ' ');
@@ -42,7 +42,7 @@ TEST_P(CardClose, AKeyClosesTheCardTheMomentItArrives) {
   headless_call(60000, [] {});  // something later to sleep towards
   open_card(Card::About, 0);
   const uint64_t closed_ms = headless_now_ms();
-  drift_stop();
+  ui_drift_stop();
   kit_poll_wake_for_every_tick(false);
   EXPECT_EQ(closed_ms, key_at_ms);
 }

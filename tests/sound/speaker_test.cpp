@@ -136,13 +136,13 @@ TEST_P(Speaker, NeverWaitsOnceQuitting) {
 
 TEST_P(Speaker, CueHonoursQuiet) {
   game.quiet = 1;
-  for (int16_t k = 0; k < 5; ++k) tune_cue(static_cast<Tune>(k));
+  for (int16_t k = 0; k < 5; ++k) ui_tune_cue(static_cast<Tune>(k));
   EXPECT_EQ(sound_notes_left(), 0);
   game.quiet = 0;
-  tune_cue(static_cast<Tune>(5));
-  tune_cue(static_cast<Tune>(-1));
+  ui_tune_cue(static_cast<Tune>(5));
+  ui_tune_cue(static_cast<Tune>(-1));
   EXPECT_EQ(sound_notes_left(), 0);
-  tune_cue(Tune::Caught);
+  ui_tune_cue(Tune::Caught);
   EXPECT_EQ(sound_notes_left(), 11);
   game.quiet = 1;  // turning quiet on leaves a tune that plays alone
   kit_wait_until_ms(kit_now_ms() + 1000);
@@ -178,11 +178,11 @@ TEST(SpeakerDevice, EveryCueStartsFromTheStartSettings) {
     headless_reset();
     headless_keep_audio(true);
     sound_open();
-    tune_cue(static_cast<Tune>(before));
+    ui_tune_cue(static_cast<Tune>(before));
     while (sound_notes_left() > 0) kit_wait_until_ms(kit_now_ms() + 50);
     kit_wait_until_ms(kit_now_ms() + 50);
     const size_t cue_at = headless_audio_samples().size();
-    tune_cue(Tune::Fame3);
+    ui_tune_cue(Tune::Fame3);
     kit_wait_until_ms(kit_now_ms() + 300);
     const std::vector<int16_t>& out = headless_audio_samples();
     std::vector<int16_t> tune(out.begin() + static_cast<long>(cue_at), out.end());

@@ -27,14 +27,14 @@ TEST_P(LineEditorWait, EnterEndsTheEntryTheMomentItArrives) {
   ASSERT_TRUE(kit_open_display());
   kit_set_mode(DisplayMode::graphics);
   mouse_reset();
-  drift_start();
+  ui_drift_start();
   headless_mouse_move(enter_at_ms, 300, 300);
   headless_key(0, key::enter);
   headless_call(60000, [] {});  // something later to sleep towards
   char name[16] = "Ann";
-  edit_line(100, 100, name, 8, 15);
+  ui_edit_line(100, 100, name, 8, 15);
   const uint64_t ended_ms = headless_now_ms();
-  drift_stop();
+  ui_drift_stop();
   kit_poll_wake_for_every_tick(false);
   EXPECT_EQ(ended_ms, enter_at_ms);
   EXPECT_EQ(std::string(name), "Ann");

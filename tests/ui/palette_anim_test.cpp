@@ -84,22 +84,22 @@ TEST_F(PaletteAnim, FirstDriftStepFromTheStartColour) {
     kit_set_palette_entry(1, 0, 0, 42);
     const uint32_t seed = seed_whose_draw(8 | 32, c.bits);
     game.seed = seed;
-    drift_start();
+    ui_drift_start();
     EXPECT_EQ(entry(9), (Rgb{0, 0, 42}));
     EXPECT_EQ(drift.red_dir, 0);
     EXPECT_EQ(drift.green_dir, -1);
     EXPECT_EQ(drift.blue_dir, 0);
-    for (int i = 0; i < 3; ++i) drift_tick();
+    for (int i = 0; i < 3; ++i) ui_drift_tick();
     EXPECT_EQ(entry(9), (Rgb{0, 0, 42}));
     EXPECT_EQ(game.seed, seed);
-    drift_tick();
+    ui_drift_tick();
     EXPECT_EQ(game.seed, next_seed(seed));  // one draw
     EXPECT_EQ(entry(9), (Rgb{10, 10, c.blue}));
     EXPECT_EQ(drift.red_dir, -1);   // turned rising
     EXPECT_EQ(drift.green_dir, 0);  // turned falling
     EXPECT_EQ(drift.blue_dir, 0);
     EXPECT_EQ(drift.counter, 0);
-    drift_stop();
+    ui_drift_stop();
   }
 }
 
@@ -119,12 +119,12 @@ TEST_F(PaletteAnim, BouncesAtTenAndFiftyThree) {
       {"only green steps", 30, 30, 30, -1, 0, -1, 8, {30, 28, 30}, -1, 0, -1},
       {"only blue steps", 30, 30, 30, -1, 0, -1, 32, {30, 30, 34}, -1, 0, -1},
   };
-  drift_start();
+  ui_drift_start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     drift = DriftState{3, c.red, c.green, c.blue, c.red_dir, c.green_dir, c.blue_dir};
     game.seed = seed_whose_draw(4 | 8 | 32, c.bits);
-    drift_tick();
+    ui_drift_tick();
     EXPECT_EQ(entry(9), c.after);
     EXPECT_EQ((Rgb{drift.red_dir, drift.green_dir, drift.blue_dir}),
               (Rgb{c.red_after, c.green_after, c.blue_after}));
@@ -134,10 +134,10 @@ TEST_F(PaletteAnim, BouncesAtTenAndFiftyThree) {
 TEST_F(PaletteAnim, DriftStaysInRangeOnTheVirtualClock) {
   Observer::install();
   game.seed = 12345;
-  drift_start();
+  ui_drift_start();
   const uint32_t seed = game.seed;
   run_ticks(20000);  // about 18 minutes
-  drift_stop();
+  ui_drift_stop();
   EXPECT_EQ(kit_timer_vector(), &Observer::tick);
 
   int lowest = 63, highest = 0;
@@ -169,7 +169,7 @@ TEST_F(PaletteAnim, DriftStaysInRangeOnTheVirtualClock) {
 
 TEST_F(PaletteAnim, FlashAlternatesEveryFourTicksAndStopsOnBlue) {
   Observer::install();
-  flash_start();
+  ui_flash_start();
   EXPECT_EQ(entry(1), (Rgb{63, 63, 63}));
   run_ticks(24);
   std::vector<int> levels;
@@ -181,7 +181,7 @@ TEST_F(PaletteAnim, FlashAlternatesEveryFourTicksAndStopsOnBlue) {
   const std::vector<int> expected = {63, 63, 63, 63, 63, 63, 63, 42, 42, 42, 42, 63,
                                      63, 63, 63, 42, 42, 42, 42, 63, 63, 63, 63, 42};
   EXPECT_EQ(levels, expected);
-  flash_stop();
+  ui_flash_stop();
   EXPECT_EQ(kit_timer_vector(), &Observer::tick);
   EXPECT_EQ(entry(1), (Rgb{0, 0, 42}));
 }
@@ -189,9 +189,9 @@ TEST_F(PaletteAnim, FlashAlternatesEveryFourTicksAndStopsOnBlue) {
 TEST_F(PaletteAnim, FlashStopRestoresBlueInEveryPhase) {
   Observer::install();
   for (size_t ticks = 0; ticks < 9; ++ticks) {
-    flash_start();
+    ui_flash_start();
     run_ticks(ticks);
-    flash_stop();
+    ui_flash_stop();
     EXPECT_EQ(entry(1), (Rgb{0, 0, 42})) << ticks;
     EXPECT_EQ(kit_timer_vector(), &Observer::tick);
   }
@@ -199,24 +199,24 @@ TEST_F(PaletteAnim, FlashStopRestoresBlueInEveryPhase) {
 
 TEST_F(PaletteAnim, FlashCounterAndLevelPersistBetweenEntries) {
   Observer::install();
-  flash_start();
+  ui_flash_start();
   run_ticks(10);  // steps at ticks 4 (63) and 8 (42); counter 2
-  flash_stop();
+  ui_flash_stop();
   EXPECT_EQ(flash.level, 42);
   EXPECT_EQ(flash.counter, 2);
-  flash_start();
+  ui_flash_start();
   Observer::colour1.clear();
   run_ticks(6);
   std::vector<int> levels;
   for (const Rgb& c : Observer::colour1) levels.push_back(c[0]);
   EXPECT_EQ(levels, (std::vector<int>{63, 63, 63, 63, 63, 42}));
-  flash_stop();
+  ui_flash_stop();
 }
 
 TEST_F(PaletteAnim, ColourNineDriftsWhileTheFlashRuns) {
   Observer::install();
-  drift_start();
-  flash_start();
+  ui_drift_start();
+  ui_flash_start();
   run_ticks(200);
   size_t changes = 0;
   for (size_t i = 1; i < Observer::colour9.size(); ++i) {
@@ -224,8 +224,8 @@ TEST_F(PaletteAnim, ColourNineDriftsWhileTheFlashRuns) {
   }
   EXPECT_GT(changes, 20u);
   EXPECT_NE(Observer::colour1.front(), Observer::colour1.back());
-  flash_stop();
-  drift_stop();
+  ui_flash_stop();
+  ui_drift_stop();
   EXPECT_EQ(kit_timer_vector(), &Observer::tick);
 }
 

@@ -54,7 +54,7 @@ Played play(bool wake_for_every_tick, bool hidden_for_a_while = false) {
   game.quiet = false;
   flash = FlashState{0, 42};
   kit_set_palette_entry(colour::blue, 0, 0, 42);
-  drift_start();
+  ui_drift_start();
 
   headless_key(1234, 'a');
   if (hidden_for_a_while) {
@@ -66,18 +66,18 @@ Played play(bool wake_for_every_tick, bool hidden_for_a_while = false) {
   headless_key(1618, 'd');
 
   run.keys.push_back(kbd_read_key());
-  tune_cue(Tune::Fame1);
-  flash_start();
+  ui_tune_cue(Tune::Fame1);
+  ui_flash_start();
   run.keys.push_back(kbd_read_key());
   kit_delay(777);
   while (!kbd_key_waiting()) {
   }
   run.keys.push_back(kbd_read_key());
-  flash_stop();
-  tune_cue(Tune::Caught);
+  ui_flash_stop();
+  ui_tune_cue(Tune::Caught);
   run.keys.push_back(kbd_read_key());
   kit_delay(3000);
-  drift_stop();
+  ui_drift_stop();
   sound_close();
 
   run.sound = headless_audio_samples();

@@ -37,8 +37,8 @@ class Widgets : public ::testing::Test {
   }
 
   static void draw_panel_groups() {
-    group_draw(command_group, 506, 130);
-    group_draw(aid_group, 506, 230);
+    ui_group_draw(command_group, 506, 130);
+    ui_group_draw(aid_group, 506, 230);
   }
 };
 
@@ -54,7 +54,7 @@ TEST_F(Widgets, BevelRingsOwnTheirCornersAndRestoreTheColour) {
       model_from_screen(model);
       model.bevel(100, 100, 150, 130, width, raised != 0);
       kit_set_colour(4);
-      draw_bevel({100, 100, 150, 130}, width, raised != 0 ? Bevel::Raised : Bevel::Sunken);
+      ui_draw_bevel({100, 100, 150, 130}, width, raised != 0 ? Bevel::Raised : Bevel::Sunken);
       EXPECT_TRUE(screen_matches(model, 90, 90, 160, 140));
       EXPECT_EQ(kit_colour(), 4);
       const int light = raised ? 15 : 8, dark = raised ? 8 : 15;
@@ -69,7 +69,7 @@ TEST_F(Widgets, BevelRingsOwnTheirCornersAndRestoreTheColour) {
 
 TEST_F(Widgets, BevelKeepsTheShownPointerShown) {
   mouse_show();
-  draw_bevel({10, 10, 20, 20}, 2, Bevel::Raised);
+  ui_draw_bevel({10, 10, 20, 20}, 2, Bevel::Raised);
   EXPECT_EQ(mouse_pointer_level(), 1);
   EXPECT_TRUE(mouse_pointer_visible());
 }
@@ -87,7 +87,7 @@ TEST_F(Widgets, GroupsLayOutOnceAndDrawHotLetterLabels) {
   kit_set_fill(solid_fill, 3, Backing::opaque);
   kit_rect(0, 0, 639, 479, RectStyle::filled);
   kit_set_fill(solid_fill, 7, Backing::opaque);
-  group_draw(command_group, 10, 10);
+  ui_group_draw(command_group, 10, 10);
   EXPECT_EQ(command_group.bounds.x1, 506);
   EXPECT_EQ(command_group.bounds.y2, 204);
 
@@ -103,7 +103,7 @@ TEST_F(Widgets, GroupsLayOutOnceAndDrawHotLetterLabels) {
 
 TEST_F(Widgets, GroupDrawClearsTheLatches) {
   command_group.latched = 0x20;
-  group_draw(command_group, 506, 130);
+  ui_group_draw(command_group, 506, 130);
   EXPECT_EQ(command_group.latched, 0);
 }
 
@@ -112,7 +112,7 @@ TEST_F(Widgets, ButtonDrawnDownAndUpLeavesASolidBoardFill) {
   for (int down = 1; down >= 0; --down) {
     SCOPED_TRACE(down ? "down" : "up");
     kit_set_fill(11, 9, Backing::opaque);
-    group_draw_button(aid_group, 2, down != 0 ? Press::Down : Press::Up);
+    ui_group_draw_button(aid_group, 2, down != 0 ? Press::Down : Press::Up);
     ScreenModel model;
     model.button(506, 280, 120, 25, "Sonicdriver", down != 0);
     EXPECT_TRUE(screen_matches(model, 506, 280, 625, 304));
@@ -126,7 +126,7 @@ TEST_F(Widgets, ButtonDrawnDownAndUpLeavesASolidBoardFill) {
 TEST_F(Widgets, ShortLabelsDrawOnlyWhatTheyHave) {
   static const char* const labels[2] = {"X", ""};
   ButtonGroup g = {{-1, 0, 0, 0}, 2, 1, 40, 20, 0, labels};
-  group_draw(g, 100, 100);
+  ui_group_draw(g, 100, 100);
   ScreenModel model;
   model.rect(0, 0, 639, 479, 3);
   model.button(100, 100, 40, 20, "X", false);
@@ -136,12 +136,12 @@ TEST_F(Widgets, ShortLabelsDrawOnlyWhatTheyHave) {
 
 TEST_F(Widgets, LatchSetsTheBitAndDrawsTheButton) {
   draw_panel_groups();
-  group_set_latch(command_group, 5, 1);
+  ui_group_set_latch(command_group, 5, 1);
   EXPECT_EQ(command_group.latched, 0x20);
   ScreenModel model;
   model.button(566, 180, 60, 25, "Quiet", true);
   EXPECT_TRUE(screen_matches(model, 566, 180, 625, 204));
-  group_set_latch(command_group, 5, 0);
+  ui_group_set_latch(command_group, 5, 0);
   EXPECT_EQ(command_group.latched, 0);
   model.button(566, 180, 60, 25, "Quiet", false);
   EXPECT_TRUE(screen_matches(model, 566, 180, 625, 204));
@@ -156,7 +156,7 @@ TEST_F(Widgets, PointerInRectIncludesEveryEdge) {
   for (const Case& c : cases) {
     mouse_x = c.x;
     mouse_y = c.y;
-    EXPECT_EQ(pointer_in_rect(r), c.inside) << c.x << ", " << c.y;
+    EXPECT_EQ(ui_pointer_in_rect(r), c.inside) << c.x << ", " << c.y;
   }
 }
 
@@ -169,7 +169,7 @@ TEST_F(Widgets, ReleasingOnAButtonReturnsItsIndexAndLeavesItDown) {
   draw_panel_groups();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
-    group_draw(command_group, 506, 130);
+    ui_group_draw(command_group, 506, 130);
     hold_at(c.x, c.y);
     const int cx = 506 + 60 * (c.index % 2), cy = 130 + 25 * (c.index / 2);
     bool drawn_down_while_held = false;
@@ -179,7 +179,7 @@ TEST_F(Widgets, ReleasingOnAButtonReturnsItsIndexAndLeavesItDown) {
       drawn_down_while_held = screen_matches(model, cx, cy, cx + 59, cy + 24);
     });
     headless_mouse_button(20, false);
-    EXPECT_EQ(group_press(command_group), c.index);
+    EXPECT_EQ(ui_group_press(command_group), c.index);
     EXPECT_TRUE(drawn_down_while_held);
     ScreenModel model;
     model.button(cx, cy, 60, 25, labels[c.index], true);
@@ -192,7 +192,7 @@ TEST_F(Widgets, DraggingOffAButtonRedrawsItUpAtOnce) {
   hold_at(540, 145);
   headless_mouse_move(20, 540, 160);  // onto Best, button still held
   headless_mouse_button(500, false);
-  EXPECT_EQ(group_press(command_group), -1);
+  EXPECT_EQ(ui_group_press(command_group), -1);
   EXPECT_EQ(headless_script_left(), 1);  // returned before the release
   ScreenModel model;
   model.button(about_x1, about_y1, 60, 25, "About", false);
@@ -204,7 +204,7 @@ TEST_F(Widgets, QuitRequestCancelsAPress) {
   draw_panel_groups();
   hold_at(540, 145);
   headless_quit(20);
-  EXPECT_EQ(group_press(command_group), -1);
+  EXPECT_EQ(ui_group_press(command_group), -1);
   EXPECT_TRUE(kit_quit_requested());
   ScreenModel model;
   model.button(about_x1, about_y1, 60, 25, "About", false);
@@ -219,7 +219,7 @@ TEST_F(Widgets, LatchedButtonIsNeverRedrawnByAPress) {
   draw_panel_groups();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    group_set_latch(command_group, 5, 1);
+    ui_group_set_latch(command_group, 5, 1);
     kit_set_fill(solid_fill, 13, Backing::opaque);
     kit_rect(570, 184, 572, 186, RectStyle::filled);  // a mark a redraw would wipe
     kit_set_fill(solid_fill, 7, Backing::opaque);
@@ -234,7 +234,7 @@ TEST_F(Widgets, LatchedButtonIsNeverRedrawnByAPress) {
       headless_mouse_move(20, 600, 300);
       headless_mouse_button(20, false);
     }
-    EXPECT_EQ(group_press(command_group), c.release_on ? 5 : -1);
+    EXPECT_EQ(ui_group_press(command_group), c.release_on ? 5 : -1);
     EXPECT_TRUE(unchanged_while_held);
     EXPECT_TRUE(screen_matches(before));
     while (headless_script_left() > 0) kit_poll(true);
@@ -248,7 +248,7 @@ TEST_F(Widgets, PadPressSinksOnlyTheCellEdge) {
   } cases[] = {{"released on", true}, {"dragged off", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    group_draw_plain(pad_group, 506, 347);
+    ui_group_draw_plain(pad_group, 506, 347);
     EXPECT_EQ(pad_group.bounds.x2, 625);
     EXPECT_EQ(pad_group.bounds.y2, 466);
     // A picture inside every cell, right up to the 1-pixel edge.
@@ -271,7 +271,7 @@ TEST_F(Widgets, PadPressSinksOnlyTheCellEdge) {
       headless_mouse_move(20, 626, 426);
       headless_mouse_button(20, false);
     }
-    EXPECT_EQ(group_press_bevel(pad_group), c.release_on ? 5 : -1);
+    EXPECT_EQ(ui_group_press_bevel(pad_group), c.release_on ? 5 : -1);
     EXPECT_TRUE(sunk_while_held);
     EXPECT_TRUE(screen_matches(before));
     while (headless_script_left() > 0) kit_poll(true);
@@ -281,8 +281,8 @@ TEST_F(Widgets, PadPressSinksOnlyTheCellEdge) {
 TEST_F(Widgets, TrackPointerWithoutAMaskReadsOnce) {
   hold_at(50, 50);
   headless_mouse_button(1000, false);
-  EXPECT_EQ(track_pointer({40, 40, 60, 60}, 0), 1);
-  EXPECT_EQ(track_pointer({0, 0, 10, 10}, 0), 0);
+  EXPECT_EQ(ui_track_pointer({40, 40, 60, 60}, 0), 1);
+  EXPECT_EQ(ui_track_pointer({0, 0, 10, 10}, 0), 0);
   EXPECT_EQ(headless_script_left(), 1);  // the release was not waited for
 }
 

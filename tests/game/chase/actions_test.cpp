@@ -84,7 +84,7 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   game.grindles_left = 4;
   game.first_teleport = 1;
   game.mode = Mode::Normal;
-  group_draw_button(aid_group, 3, Press::Down);
+  ui_group_draw_button(aid_group, 3, Press::Down);
   note_draws();
 
   EXPECT_EQ(cmd_teleport(), 1);
@@ -156,7 +156,7 @@ TEST(AutomaticModes, OneToOneWithAGrindleAlreadyNextToThePlayer) {
   start_program();
   place_board(9, 9, {"...", ".@.", "..G"});
   game.mode = Mode::Normal;
-  group_draw_button(aid_group, 1, Press::Down);
+  ui_group_draw_button(aid_group, 1, Press::Down);
   EXPECT_EQ(cmd_one_to_one(), 0);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(1), 7);

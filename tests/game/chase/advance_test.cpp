@@ -262,7 +262,7 @@ TEST(Caught, AHeldButtonIsFirstReleased) {
 TEST(Caught, InLastStandTheButtonComesUp) {
   start_program();
   place_board(8, 8, {"G@..."});
-  group_draw_button(aid_group, 0, Press::Down);
+  ui_group_draw_button(aid_group, 0, Press::Down);
   ASSERT_EQ(aid_button_face(0), 5);
   game.mode = Mode::LastStand;
   headless_call(0, [] {});

@@ -374,7 +374,7 @@ TEST(Repeat, AKeyTypedMeanwhileReplacesTheRepeatedOne) {
 // repeat and asks for another command before the Grindles move.
 TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
   start_program();
-  drift_stop();  // no tick may draw a number between the arrangement and the search
+  ui_drift_stop();  // no tick may draw a number between the arrangement and the search
   place_board(0, 0, {});
   game.player_x = game.prev_x = 12;
   game.player_y = game.prev_y = 12;
@@ -421,7 +421,7 @@ TEST(AutomaticModes, OneToOneEndsWhenAGrindleIsNear) {
   start_program();
   board_with_player_in_the_middle();
   game.mode = Mode::OneToOne;
-  group_draw_button(aid_group, 1, Press::Down);
+  ui_group_draw_button(aid_group, 1, Press::Down);
   EXPECT_EQ(read_command(), 0) << "no Grindle near: the player stays";
   EXPECT_EQ(game.mode, Mode::OneToOne);
 

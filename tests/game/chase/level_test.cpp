@@ -130,7 +130,7 @@ TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "mode " << static_cast<int>(c.mode) << " sonic " << c.sonic_count);
-    for (int i = 0; i < 3; ++i) group_draw_button(aid_group, i, Press::Down);
+    for (int i = 0; i < 3; ++i) ui_group_draw_button(aid_group, i, Press::Down);
     aid_group.latched = c.sonic_count == 0 ? 4 : 0;
     game.mode = c.mode;
     game.sonic_count = c.sonic_count;

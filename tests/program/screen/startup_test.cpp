@@ -92,7 +92,7 @@ TEST_F(StartupShutdown, StartupReachesTheHostInOrder) {
   EXPECT_EQ(*game.hof_dir, folder().string());
   EXPECT_EQ(hall_of_fame_bytes(), 846u);
   EXPECT_EQ(kbd_key_waiting(), 0) << "the keys typed during the reveal are dropped";
-  EXPECT_EQ(kit_timer_vector(), &drift_tick);
+  EXPECT_EQ(kit_timer_vector(), &ui_drift_tick);
   // The palette is the program's from the first frame shown, the backdrop as blue as colour 1.
   ASSERT_EQ(first_palette.size(), 48u);
   for (int i = 0; i < 16; ++i) {
