@@ -55,8 +55,8 @@ bool continue_left_game() {
     replay_release_taken(*taken);
     return false;
   }
-  const LeftGameAnswer answer =
-      ask_about_left_game(LeftGame{played.result.level, played.result.score, played.result.turns});
+  const LeftGameAnswer answer = screen_ask_about_left_game(
+      LeftGame{played.result.level, played.result.score, played.result.turns});
   if (answer == LeftGameAnswer::Undecided) {
     replay_release_taken(*taken);
     return false;

@@ -28,11 +28,11 @@ void toggle_quiet() {
   ui_group_set_latch(command_group, command_button::quiet, game.quiet);
 }
 
-void cmd_about() { open_card(Card::About, 0); }
+void cmd_about() { screen_open_card(Card::About, 0); }
 
-void cmd_best() { open_card(Card::Best, 0); }
+void cmd_best() { screen_open_card(Card::Best, 0); }
 
-void cmd_card() { open_card(Card::Freeware, 0); }
+void cmd_card() { screen_open_card(Card::Freeware, 0); }
 
 // What the command group's buttons other than Exit and New do; none uses the turn.
 void press_command_button(int pressed) {
@@ -294,10 +294,10 @@ PlayerInput the_player;
 }  // namespace
 
 void draw_player_move() {
-  draw_cell(game.prev_x, game.prev_y, Picture::Empty, false);
+  screen_draw_cell(game.prev_x, game.prev_y, Picture::Empty, false);
   game.prev_x = game.player_x;
   game.prev_y = game.player_y;
-  draw_cell(game.player_x, game.player_y, Picture::Player, false);
+  screen_draw_cell(game.player_x, game.player_y, Picture::Player, false);
 }
 
 CommandSource& player_input() { return the_player; }

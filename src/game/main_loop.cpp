@@ -76,7 +76,7 @@ void count_game() {
     const HofEntry entered = saved_entry();
     if (entered.score != 0) {
       const int place_now = hof_place_of(entered);
-      if (place_now != 0) open_card(Card::Best, place_now);
+      if (place_now != 0) screen_open_card(Card::Best, place_now);
     }
   }
   kit_set_fill(solid_fill, colour::black, Backing::opaque);
@@ -152,7 +152,7 @@ int game_startup(Run run) {
   }
 
   set_report(&screen_report());
-  draw_main_screen();
+  screen_draw_main();
   if (game.quiet) ui_group_set_latch(command_group, command_button::quiet, true);
 
   // A picture that loaded stays in sheet_image until shut-down, used or not.

@@ -174,7 +174,7 @@ void online_after_game(const std::string& daily_replay, const char* name,
   const std::string shown = now.empty() ? daily_replay : now;
   const size_t slash = shown.find_last_of("/\\");
   tell(slash == std::string::npos ? shown : shown.substr(slash + 1), sent);
-  open_board_card(board_card(sent, waiting.name, day, rows, read));
+  screen_open_board_card(board_card(sent, waiting.name, day, rows, read));
 }
 
 int board_to_console(const std::string& server, const std::string& day) {

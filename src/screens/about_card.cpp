@@ -117,12 +117,13 @@ static_assert(lines_fit(credits, sizeof credits / sizeof credits[0]));
 static_assert(lines_fit(rules, sizeof rules / sizeof rules[0]));
 
 void draw_lines(int x, int y1, const Line* lines, int count) {
-  for (int i = 0; i < count; ++i) draw_pieces(x, y1 + lines[i].dy, lines[i].pieces, lines[i].count);
+  for (int i = 0; i < count; ++i)
+    screen_draw_pieces(x, y1 + lines[i].dy, lines[i].pieces, lines[i].count);
 }
 
 }  // namespace
 
-void draw_about_card() {
+void screen_draw_about_card() {
   const Rect& f = board_frame;
   const int cx = (f.x1 + f.x2) >> 1;
   const int x = f.x1 + 10;
@@ -130,15 +131,15 @@ void draw_about_card() {
   kit_set_colour(red);
   kit_out_text_at(cx, f.y1 + 40, "Copyright (C) 1994-2026 the Skrandel developers");
   kit_out_text_at(cx, f.y1 + 54, "All rights reserved. This program is freeware.");
-  draw_groove(f.y1 + 65);
+  screen_draw_groove(f.y1 + 65);
 
   kit_set_colour(white);
   kit_set_text_align(Align::start, Align::centre);
   kit_select_font(TextFont::rom_8x8, Backing::see_through);
   draw_lines(x, f.y1, credits, sizeof credits / sizeof credits[0]);
-  draw_groove(f.y1 + 208);
+  screen_draw_groove(f.y1 + 208);
   draw_lines(x, f.y1, rules, sizeof rules / sizeof rules[0]);
-  draw_groove(f.y1 + 351);
+  screen_draw_groove(f.y1 + 351);
   draw_lines(x, f.y1, &points_heading, 1);
 
   kit_set_colour(white);

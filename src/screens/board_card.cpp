@@ -42,7 +42,7 @@ void draw_row(int left, int y, const BoardCardRow& row) {
 
 }  // namespace
 
-void draw_board_card(const BoardCard& card) {
+void screen_draw_board_card(const BoardCard& card) {
   const Rect& f = board_frame;
   const int left = f.x1 + 20;
   const int cx = (f.x1 + f.x2) >> 1;
@@ -53,7 +53,7 @@ void draw_board_card(const BoardCard& card) {
   kit_set_colour(colour::white);
   const std::string subtitle = "The board of the day, " + card.day;
   kit_out_text_at(cx, f.y1 + 45, subtitle.c_str());
-  draw_groove(f.y1 + 58);
+  screen_draw_groove(f.y1 + 58);
   draw_heading(left, heading_y);
 
   int y = heading_y;
@@ -70,7 +70,7 @@ void draw_board_card(const BoardCard& card) {
     }
     draw_row(left, y, row);
   }
-  draw_groove(f.y1 + 360);
+  screen_draw_groove(f.y1 + 360);
   kit_select_font(TextFont::rom_8x14, Backing::see_through);
   kit_set_text_align(Align::centre, Align::centre);
   kit_set_colour(colour::shadow);

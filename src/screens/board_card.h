@@ -21,5 +21,5 @@ struct BoardCard {
 constexpr int board_card_rows_shown = 10;
 
 // Shown until a key or a click, as every card.
-void open_board_card(const BoardCard& card);
-void draw_board_card(const BoardCard& card);
+void screen_open_board_card(const BoardCard& card);
+void screen_draw_board_card(const BoardCard& card);

@@ -46,9 +46,9 @@ constexpr int status_text_dy = 38;  // below the panel's top
 
 void blink_player() {
   for (int blink = 0; blink < blinks; ++blink) {
-    draw_cell(game.player_x, game.player_y, Picture::PlayerHit, false);
+    screen_draw_cell(game.player_x, game.player_y, Picture::PlayerHit, false);
     kit_delay(blink_ms);
-    draw_cell(game.player_x, game.player_y, Picture::Player, false);
+    screen_draw_cell(game.player_x, game.player_y, Picture::Player, false);
     kit_delay(blink_ms);
   }
 }
@@ -60,10 +60,10 @@ void wait_key_or_click() {
 
 class ScreenReport final : public Report {
  public:
-  void square(int x, int y, Picture picture) override { draw_cell(x, y, picture, false); }
-  void status(StatusField field) override { show_status(field); }
+  void square(int x, int y, Picture picture) override { screen_draw_cell(x, y, picture, false); }
+  void status(StatusField field) override { screen_show_status(field); }
   void points_scored() override {
-    show_status(StatusField::Score);
+    screen_show_status(StatusField::Score);
     ui_tune_cue(Tune::Crash);
   }
   void aid_released(Aid aid) override {
@@ -74,7 +74,7 @@ class ScreenReport final : public Report {
   }
   void blast_shown() override { kit_delay(blast_ms); }
   void level_clearing() override { kit_set_fill(solid_fill, colour::board, Backing::opaque); }
-  void level_ready() override { redraw_board(); }
+  void level_ready() override { screen_redraw_board(); }
   void player_caught(bool in_last_stand) override {
     if (in_last_stand) aid_released(Aid::LastStand);
     ui_wait_button_released();  // a held button must not answer the wait below
@@ -93,7 +93,7 @@ ScreenReport the_screen_report;
 
 Report& screen_report() { return the_screen_report; }
 
-void draw_cell(int x, int y, Picture picture, bool absolute) {
+void screen_draw_cell(int x, int y, Picture picture, bool absolute) {
   if (draw_cell_observer) draw_cell_observer(x, y, picture, absolute);
   int code = static_cast<int>(picture);
   // Out-of-range pictures are never passed; they would draw as an empty square.
@@ -131,7 +131,7 @@ void draw_cell(int x, int y, Picture picture, bool absolute) {
   kit_select_font(TextFont::rom_8x16, Backing::see_through);
 }
 
-void redraw_board() {
+void screen_redraw_board() {
   const int right = board_frame.x2 + 1;
   const int bottom = board_frame.y2 + 1;
   const int x1 = board_frame.x1;
@@ -151,14 +151,14 @@ void redraw_board() {
     for (int x = 0; x < board_columns; ++x) {
       for (int y = 0; y < board_rows; ++y) {
         const Cell cell = cell_at(x, y);
-        if (cell != Cell::Empty) draw_cell(x, y, static_cast<Picture>(cell), false);
+        if (cell != Cell::Empty) screen_draw_cell(x, y, static_cast<Picture>(cell), false);
       }
     }
     blink_player();
   }
 }
 
-void show_status(StatusField field) {
+void screen_show_status(StatusField field) {
   kit_select_font(TextFont::rom_8x16, Backing::opaque);
   kit_set_colour(colour::yellow);
   kit_set_back_colour(colour::black);

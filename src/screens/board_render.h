@@ -8,9 +8,9 @@ constexpr int cell_size = 18;     // from one grid line to the next
 constexpr int picture_size = 17;  // the picture inside a cell, one pixel in from the line
 
 // (x, y) is a board square, or with absolute a screen point for the picture's top left.
-void draw_cell(int x, int y, Picture picture, bool absolute);
-void redraw_board();
-void show_status(StatusField field);
+void screen_draw_cell(int x, int y, Picture picture, bool absolute);
+void screen_redraw_board();
+void screen_show_status(StatusField field);
 
 // The screen's player for the rules' reports: it draws each report at once, blinks a caught
 // player and holds a blast on the screen for a moment, so the game keeps its pace.

@@ -9,13 +9,13 @@ struct Piece {
 };
 
 // The board emptied for a card, with a Grindle in each corner when the icons are there.
-void clear_board_for_card();
+void screen_clear_board_for_card();
 // The card's raised edge, its title at the top and the groove below it.
-void draw_card_frame(const char* title);
+void screen_draw_card_frame(const char* title);
 // A sunken double row across the card at height y.
-void draw_groove(int y);
+void screen_draw_groove(int y);
 // The first piece at (x, y), each further one where the previous ended.
-void draw_pieces(int x, int y, const Piece* pieces, int count);
+void screen_draw_pieces(int x, int y, const Piece* pieces, int count);
 // A small picture given as rows of letters: each row left to right, one line per run of one
 // letter; color_of gives the letter's colour, or a negative value for pixels left alone.
-void draw_runs(int x, int y, const char* const* rows, int row_count, int (*color_of)(char));
+void screen_draw_runs(int x, int y, const char* const* rows, int row_count, int (*color_of)(char));

@@ -140,20 +140,20 @@ void draw_corner_grindles(const Rect& f) {
   const int right = f.x2 - 20;
   const int top = f.y1 + 5;
   const int bottom = f.y2 - 20;
-  draw_cell(left, top, Picture::Grindle, true);
-  draw_cell(right, top, Picture::Grindle, true);
-  draw_cell(left, bottom, Picture::Grindle, true);
-  draw_cell(right, bottom, Picture::Grindle, true);
+  screen_draw_cell(left, top, Picture::Grindle, true);
+  screen_draw_cell(right, top, Picture::Grindle, true);
+  screen_draw_cell(left, bottom, Picture::Grindle, true);
+  screen_draw_cell(right, bottom, Picture::Grindle, true);
 }
 
 }  // namespace
 
-void draw_groove(int y) {
+void screen_draw_groove(int y) {
   const Rect& f = board_frame;
   ui_draw_bevel(Rect{f.x1, y, f.x2 - 1, y + 1}, 1, Bevel::Sunken);
 }
 
-void draw_pieces(int x, int y, const Piece* pieces, int count) {
+void screen_draw_pieces(int x, int y, const Piece* pieces, int count) {
   if (count <= 0) return;
   kit_set_colour(pieces[0].color);
   kit_out_text_at(x, y, pieces[0].text);
@@ -163,7 +163,7 @@ void draw_pieces(int x, int y, const Piece* pieces, int count) {
   }
 }
 
-void draw_runs(int x, int y, const char* const* rows, int row_count, int (*color_of)(char)) {
+void screen_draw_runs(int x, int y, const char* const* rows, int row_count, int (*color_of)(char)) {
   for (int r = 0; r < row_count; ++r) {
     const char* row = rows[r];
     const int v = y + r;
@@ -181,14 +181,14 @@ void draw_runs(int x, int y, const char* const* rows, int row_count, int (*color
   }
 }
 
-void clear_board_for_card() {
+void screen_clear_board_for_card() {
   const Rect& f = board_frame;
   kit_rect(f.x1, f.y1, f.x2 + 1, f.y2 + 1, RectStyle::filled);
   if (game.icons_loaded) draw_corner_grindles(f);
 }
 
 // The title, shadowed, over the raised card and its first groove.
-void draw_card_frame(const char* title) {
+void screen_draw_card_frame(const char* title) {
   const Rect& f = board_frame;
   const int cx = (f.x1 + f.x2) >> 1;
   kit_select_font(TextFont::rom_8x16, Backing::see_through);
@@ -199,7 +199,7 @@ void draw_card_frame(const char* title) {
   kit_out_text_at(cx, f.y1 + 16, title);
   kit_select_font(TextFont::rom_8x14, Backing::see_through);
   ui_draw_bevel(Rect{f.x1 + 1, f.y1 + 1, f.x2, f.y2}, 1, Bevel::Raised);
-  draw_groove(f.y1 + 27);
+  screen_draw_groove(f.y1 + 27);
 }
 
 namespace {
@@ -209,7 +209,7 @@ void show_over_board(int button, const std::function<void()>& draw) {
   const Rect f = board_frame;
   if (mouse_present != 0) mouse_hide();
   ui_group_draw_button(command_group, button, Press::Down);
-  clear_board_for_card();
+  screen_clear_board_for_card();
   kit_keep_drawn_texts();
   draw();
   host_card_text(card_words(kit_take_drawn_texts()).c_str());
@@ -223,7 +223,7 @@ void show_over_board(int button, const std::function<void()>& draw) {
   // Only the card that closes a game leaves the board to the next level's set-up. A card
   // opened during a Shift-held repeat must bring the board back too, or the heaps that never
   // change again would stay hidden for the rest of the level.
-  if (game.mode != Mode::GameOver) redraw_board();
+  if (game.mode != Mode::GameOver) screen_redraw_board();
   ui_group_draw_button(command_group, button, Press::Up);
   if (mouse_present != 0) mouse_show();
 }
@@ -232,29 +232,29 @@ constexpr const char* board_card_title = "Grindles Smashers' Board of the Day";
 
 }  // namespace
 
-void open_card(Card card, int place) {
-  show_over_board(card_button(card), [&] { draw_card(card, place); });
+void screen_open_card(Card card, int place) {
+  show_over_board(card_button(card), [&] { screen_draw_card(card, place); });
 }
 
 // Opened after a game, from the Best card's button as that card is.
-void open_board_card(const BoardCard& card) {
+void screen_open_board_card(const BoardCard& card) {
   show_over_board(card_button(Card::Best), [&] {
-    draw_card_frame(board_card_title);
-    draw_board_card(card);
+    screen_draw_card_frame(board_card_title);
+    screen_draw_board_card(card);
   });
 }
 
-void draw_card(Card card, int place) {
-  draw_card_frame(card_titles[static_cast<int>(card)]);
+void screen_draw_card(Card card, int place) {
+  screen_draw_card_frame(card_titles[static_cast<int>(card)]);
   switch (card) {
     case Card::About:
-      draw_about_card();
+      screen_draw_about_card();
       break;
     case Card::Best:
-      hof_show(place);
+      screen_hof_show(place);
       break;
     case Card::Freeware:
-      draw_freeware_card();
+      screen_draw_freeware_card();
       break;
   }
 }

@@ -59,10 +59,10 @@ LeftGameAnswer wait_for_answer() {
 
 }  // namespace
 
-LeftGameAnswer ask_about_left_game(const LeftGame& left) {
+LeftGameAnswer screen_ask_about_left_game(const LeftGame& left) {
   kit_set_fill(solid_fill, colour::board, Backing::opaque);
-  clear_board_for_card();
-  draw_card_frame(title);
+  screen_clear_board_for_card();
+  screen_draw_card_frame(title);
   draw_offer(left);
   kit_select_font(TextFont::rom_8x16, Backing::see_through);
   ui_discard_keys();

@@ -11,4 +11,4 @@ struct LeftGame {
 
 // Y continues the game, N counts it as given up; a quit request leaves it undecided. The board
 // is left empty behind the card.
-LeftGameAnswer ask_about_left_game(const LeftGame& left);
+LeftGameAnswer screen_ask_about_left_game(const LeftGame& left);

@@ -154,12 +154,13 @@ constexpr int count_of(const T (&)[N]) {
 }
 
 void draw_lines(int x, int y1, const Line* lines, int count) {
-  for (int i = 0; i < count; ++i) draw_pieces(x, y1 + lines[i].dy, lines[i].pieces, lines[i].count);
+  for (int i = 0; i < count; ++i)
+    screen_draw_pieces(x, y1 + lines[i].dy, lines[i].pieces, lines[i].count);
 }
 
 }  // namespace
 
-void draw_freeware_card() {
+void screen_draw_freeware_card() {
   const Rect& f = board_frame;
   const int cx = (f.x1 + f.x2) >> 1;
   const int cy = (f.y1 + f.y2) >> 1;
@@ -175,14 +176,14 @@ void draw_freeware_card() {
   kit_rect(q.x1, q.y1, q.x2, q.y2, RectStyle::filled);
   ui_draw_bevel(q, 1, Bevel::Sunken);
   ui_draw_bevel(p, 1, Bevel::Raised);
-  draw_postcard(p);
+  screen_draw_postcard(p);
 }
 
-void draw_postcard(const Rect& p) {
+void screen_draw_postcard(const Rect& p) {
   const int px = (p.x1 + p.x2) >> 1;
   const int py = (p.y1 + p.y2) >> 1;
 
-  draw_runs(px - 12, p.y1 + 14, monogram, count_of(monogram), ink);
+  screen_draw_runs(px - 12, p.y1 + 14, monogram, count_of(monogram), ink);
   kit_set_colour(grey);
   kit_line(px, p.y1 + 29, px, p.y2 - 40);
 
@@ -195,7 +196,7 @@ void draw_postcard(const Rect& p) {
   ui_draw_bevel(Rect{p.x2 - 70, p.y1 + 15, p.x2 - 24, p.y1 + 74}, 1, Bevel::Sunken);
   kit_set_fill(solid_fill, field, Backing::opaque);
   kit_rect(p.x2 - 69, p.y1 + 16, p.x2 - 25, p.y1 + 73, RectStyle::filled);
-  draw_stamp_picture(p.x2 - 55, p.y1 + 20);
+  screen_draw_stamp_picture(p.x2 - 55, p.y1 + 20);
 
   kit_set_colour(grey);
   kit_set_text_align(Align::start, Align::centre);
@@ -215,7 +216,7 @@ void draw_postcard(const Rect& p) {
     kit_line(px + 11, v, p.x2 - 25, v);
     kit_out_text_at(px + a.text_dx, v - 7, a.text);
   }
-  draw_runs(px + 12, py - 2, to_mark, count_of(to_mark), ink);
+  screen_draw_runs(px + 12, py - 2, to_mark, count_of(to_mark), ink);
 
   kit_set_colour(red);
   kit_out_text_at(p.x1 + 10, p.y1 + 15, "Grindleton, 1.4.1994");
@@ -228,6 +229,6 @@ void draw_postcard(const Rect& p) {
   kit_select_font(TextFont::rom_8x16, Backing::see_through);
 }
 
-void draw_stamp_picture(int x, int y) {
-  draw_runs(x, y, stamp_picture, count_of(stamp_picture), stamp_color);
+void screen_draw_stamp_picture(int x, int y) {
+  screen_draw_runs(x, y, stamp_picture, count_of(stamp_picture), stamp_color);
 }

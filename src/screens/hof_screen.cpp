@@ -135,7 +135,7 @@ void enter_name(int left, int row_y, HofEntry& entry) {
 
 }  // namespace
 
-void hof_show(int place) {
+void screen_hof_show(int place) {
   const int x1 = board_frame.x1;
   const int y1 = board_frame.y1;
   const int x2 = board_frame.x2;

@@ -142,7 +142,7 @@ void draw_board_frame() {
 
 }  // namespace
 
-void draw_main_screen() {
+void screen_draw_main() {
   draw_background();
   draw_status_panel();
   draw_pad();

@@ -12,4 +12,4 @@ extern Image sheet_image;
 constexpr int fill_pattern_count = 15;
 extern const uint8_t fill_patterns[fill_pattern_count][8];
 
-void draw_main_screen();
+void screen_draw_main();

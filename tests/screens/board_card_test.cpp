@@ -33,7 +33,7 @@ BoardCard card_of(int rows, int own_rank) {
 TEST(BoardCard, TheOwnRowIsWhiteAndTheOthersGrey) {
   prepare_screen(false);
   fill_board_area();
-  draw_board_card(card_of(3, 2));
+  screen_draw_board_card(card_of(3, 2));
   const Screen s = capture();
   EXPECT_TRUE(text_shown(s, left, row_top(0), TextFont::rom_8x16, "Rank", colour::red));
   EXPECT_TRUE(text_shown(s, left + 55, row_top(1), TextFont::rom_8x16, "Player1", colour::shadow));
@@ -48,7 +48,7 @@ TEST(BoardCard, TheOwnRowIsWhiteAndTheOthersGrey) {
 TEST(BoardCard, AnOwnRowPastTheTopOnesComesAfterTheDotsAboveTheNote) {
   prepare_screen(false);
   fill_board_area();
-  draw_board_card(card_of(12, 12));
+  screen_draw_board_card(card_of(12, 12));
   const Screen s = capture();
   EXPECT_TRUE(
       text_shown(s, left + 55, row_top(10), TextFont::rom_8x16, "Player10", colour::shadow));

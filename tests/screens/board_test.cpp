@@ -89,7 +89,7 @@ class BoardDrawing : public ScreenTest {
     drawn.clear();
     draw_cell_observer = record_cell;
     const uint64_t start_ms = headless_now_ms();
-    redraw_board();
+    screen_redraw_board();
     draw_cell_observer = nullptr;
     EXPECT_TRUE(screen_matches(m));
     EXPECT_EQ(headless_now_ms() - start_ms, 600u);  // three blinks of 2 x 100 ms
@@ -129,11 +129,11 @@ TEST_F(BoardDrawing, EveryCodeDrawsItsPictureOrGlyph) {
     for (int code = 0; code <= 8; ++code) {
       SCOPED_TRACE(code);
       const int x = 2 + 2 * code, y = 3;
-      draw_cell(x, y, Picture::Grindle, 0);  // something for the code to cover
+      screen_draw_cell(x, y, Picture::Grindle, 0);  // something for the code to cover
       ScreenModel m;
       model_from_screen(m);
       model_cell(m, icons ? &sheet_ : nullptr, 15 + 18 * x, 15 + 18 * y, code);
-      draw_cell(x, y, static_cast<Picture>(code), 0);
+      screen_draw_cell(x, y, static_cast<Picture>(code), 0);
       EXPECT_TRUE(screen_matches(m));
     }
   }
@@ -146,7 +146,7 @@ TEST_F(BoardDrawing, AbsoluteCellPutsThePictureCornerAtThePixel) {
     ScreenModel m;
     model_from_screen(m);
     model_cell(m, icons ? &sheet_ : nullptr, 19, 19, static_cast<int>(Picture::Grindle));
-    draw_cell(19, 19, Picture::Grindle, 1);
+    screen_draw_cell(19, 19, Picture::Grindle, 1);
     EXPECT_TRUE(screen_matches(m));
   }
 }
@@ -161,16 +161,16 @@ TEST_F(BoardDrawing, StatusNumbersSitOnTheBlackBar) {
   m.text(6, 516, 40, "7", 14, 0);
   m.text(6, 575, 40, "12345", 14, 0);  // ends at x = 615
   m.text(6, 548, 40, " 3", 14, 0);
-  for (int field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
+  for (int field = 0; field < 3; ++field) screen_show_status(static_cast<StatusField>(field));
   EXPECT_TRUE(screen_matches(m));
 
   // Ten Screwdrivers, then nine: the leading space wipes the old tens digit.
   game.sonic_count = 10;
-  show_status(StatusField::Sonic);
+  screen_show_status(StatusField::Sonic);
   m.text(6, 548, 40, "10", 14, 0);
   EXPECT_TRUE(screen_matches(m));
   game.sonic_count = 9;
-  show_status(StatusField::Sonic);
+  screen_show_status(StatusField::Sonic);
   m.text(6, 548, 40, " 9", 14, 0);
   EXPECT_TRUE(screen_matches(m));
 

@@ -40,7 +40,7 @@ TEST_P(CardClose, AKeyClosesTheCardTheMomentItArrives) {
     headless_key(key_at_ms, ' ');
   }
   headless_call(60000, [] {});  // something later to sleep towards
-  open_card(Card::About, 0);
+  screen_open_card(Card::About, 0);
   const uint64_t closed_ms = headless_now_ms();
   ui_drift_stop();
   kit_poll_wake_for_every_tick(false);

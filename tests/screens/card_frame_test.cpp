@@ -209,7 +209,7 @@ TEST(AboutCard, EveryLineInItsPlaceFontAndColour) {
   for (int i = 0; i < 11; ++i) EXPECT_TRUE(row_has_white[i]) << "credits line " << i + 1;
 }
 
-// What the cards leave behind: open_card wipes with the fill, the board's glyphs need the
+// What the cards leave behind: screen_open_card wipes with the fill, the board's glyphs need the
 // centred 8x16 font.
 class CardKitState : public ::testing::TestWithParam<int> {};
 
@@ -218,7 +218,7 @@ TEST_P(CardKitState, LeavesThePlayDefaults) {
   prepare_screen(false);
   fill_board_area();
   kit_set_fill(solid_fill, 9, Backing::opaque);
-  draw_card(static_cast<Card>(card), 0);
+  screen_draw_card(static_cast<Card>(card), 0);
   EXPECT_EQ(kit_colour(), card == 0 ? 15 : 4);
   if (card == 2) {
     kit_rect(600, 470, 603, 473, RectStyle::filled);
@@ -246,7 +246,7 @@ TEST_P(BestCard, PassesItsPlaceOn) {
   }
   fill_board_area();
   headless_key(50, 13);  // ends the name entry that a place starts
-  draw_card(Card::Best, place);
+  screen_draw_card(Card::Best, place);
   const Screen s = capture();
   auto white_in_row = [&s](int row) {
     const int y = 104 + 25 * row;

@@ -73,7 +73,7 @@ void prepare_screen(bool icons) {
     mouse_set_y_range(0, 479);
   }
   set_report(&screen_report());  // as start-up does: the rules' changes reach the screen
-  draw_main_screen();
+  screen_draw_main();
   game.icons_loaded = 0;
   if (icons) {
     sheet_image.x1 = 0;
@@ -142,7 +142,7 @@ Screen show_card(int card, int place) {
     }
   });
   headless_key(50, 'x');
-  open_card(static_cast<Card>(card), place);
+  screen_open_card(static_cast<Card>(card), place);
   return shown;
 }
 

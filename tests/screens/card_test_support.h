@@ -35,7 +35,7 @@ int font_height(TextFont font);
 ::testing::AssertionResult text_shown(const Screen& s, int x, int y, TextFont font,
                                       const char* text, int color, int background = -1);
 
-// Fills the board area with the card background, as open_card does before drawing a card.
+// Fills the board area with the card background, as screen_open_card does before drawing a card.
 void fill_board_area();
 
 // Opens a card with a key scripted to close it; returns the screen as it was while shown.

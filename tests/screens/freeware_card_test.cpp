@@ -250,7 +250,7 @@ TEST(StampPicture, PixelForPixelOverAnyBackground) {
   prepare_screen(false);
   kit_set_fill(solid_fill, 0, Backing::opaque);
   kit_rect(100, 100, 140, 160, RectStyle::filled);
-  draw_stamp_picture(107, 103);
+  screen_draw_stamp_picture(107, 103);
   const Screen s = capture();
   for (int y = 100; y <= 160; ++y) {
     for (int x = 100; x <= 140; ++x) {

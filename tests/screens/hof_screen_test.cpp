@@ -83,7 +83,7 @@ std::array<int, 3> entry(int16_t index) {
   return {c[0], c[1], c[2]};
 }
 
-// What open_card and draw_card leave before they hand over to hof_show.
+// What screen_open_card and screen_draw_card leave before they hand over to screen_hof_show.
 void clear_card() {
   kit_set_fill(solid_fill, 3, Backing::opaque);
   kit_rect(14, 14, 482, 464, RectStyle::filled);
@@ -137,7 +137,7 @@ class HofScreen : public ::testing::Test {
 TEST_F(HofScreen, FreshTableFromTheSidePanel) {
   const TickHandler vector_before = kit_timer_vector();
   game.seed = 1;
-  hof_show(0);
+  screen_hof_show(0);
 
   EXPECT_TRUE(shows(124, 59, "\"For men may come and men may go,", 15, 8));
   EXPECT_TRUE(shows(124, 69, " But I go on forever.\"", 15, 8));
@@ -183,7 +183,7 @@ TEST_F(HofScreen, StatisticsAfterThreeGames) {
   hof_insert(1, 500);
   hof_insert(1, 300);
   hof_insert(1, 200);
-  hof_show(0);
+  screen_hof_show(0);
   EXPECT_TRUE(shows(34, 394, "3", 4));
   EXPECT_TRUE(shows(170, 409, "333.3", 4));
   EXPECT_TRUE(shows(210, 409, " points.", 8));
@@ -214,7 +214,7 @@ TEST_F(HofScreen, NewEntryAtPlaceTwoIsWhiteWithTheCursorAfterTheName) {
     EXPECT_NE(kit_timer_vector(), vector_before);  // the blink is hooked in
   });
   script({});
-  hof_show(2);
+  screen_hof_show(2);
   EXPECT_TRUE(checked);
   expect_left_unread();
   EXPECT_STREQ(hof.entries[1].name, "Zed");
@@ -274,7 +274,7 @@ TEST_P(HofEdit, KeysEditTheNameAndTheLine) {
   const EditCase& c = GetParam();
   enter_second(c.initial.c_str());
   script(c.keys, c.enter);
-  hof_show(2);
+  screen_hof_show(2);
   expect_left_unread();
   EXPECT_EQ(std::string(hof.entries[1].name), c.expected);
   EXPECT_EQ(std::string(hof.last_name), c.expected);
@@ -319,7 +319,7 @@ TEST_F(HofScreen, InsShowsABoxAroundTheCharacter) {
     EXPECT_TRUE(plain(89, 164, 96, 164, 3));
   });
   script({});
-  hof_show(2);
+  screen_hof_show(2);
   EXPECT_EQ(checks, 3);
   expect_left_unread();
 }
@@ -327,7 +327,7 @@ TEST_F(HofScreen, InsShowsABoxAroundTheCharacter) {
 TEST_F(HofScreen, ThirtyCharacterNameRefusesMoreInBothModes) {
   enter_second(n30.c_str());
   script({'x', 0x5200, 'y', 0x4700, 'Q'});
-  hof_show(2);
+  screen_hof_show(2);
   expect_left_unread();
   EXPECT_EQ(std::string(hof.entries[1].name), n30);
   EXPECT_TRUE(shows(row_name_x, 154, n30, 15));
@@ -343,7 +343,7 @@ TEST_F(HofScreen, ClickFinishesWhenTheButtonIsReleased) {
   headless_call(100, [&] { still_editing = kit_timer_vector() != vector_before; });
   headless_mouse_button(20, false);
   headless_key(20, 'z');
-  hof_show(2);
+  screen_hof_show(2);
   EXPECT_TRUE(still_editing);
   expect_left_unread();
   EXPECT_EQ(mouse_state() & 1, 0);
@@ -355,7 +355,7 @@ TEST_F(HofScreen, QuitRequestKeepsTheNameAsTyped) {
   enter_second();
   headless_key(20, 'q');
   headless_quit(20);
-  hof_show(2);
+  screen_hof_show(2);
   EXPECT_TRUE(kit_quit_requested());
   EXPECT_STREQ(hof.entries[1].name, "Zedq");
   EXPECT_STREQ(hof.last_name, "Zedq");
@@ -371,7 +371,7 @@ TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
 
   ASSERT_EQ(hof_insert(2, 700), 1);
   script({27, 'N', 'e', 'o'});
-  hof_show(1);
+  screen_hof_show(1);
   expect_left_unread();
   EXPECT_STREQ(hof.last_name, "Neo");
 
@@ -387,7 +387,7 @@ TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
     EXPECT_TRUE(plain(112, 120, 112, 138, 1));
   });
   script({});
-  hof_show(1);
+  screen_hof_show(1);
   EXPECT_TRUE(checked);
   expect_left_unread();
 
@@ -406,7 +406,7 @@ TEST_F(HofScreen, LastNameIsTheNextEntrantsAlsoAfterARestart) {
     EXPECT_TRUE(shows(row_name_x, 179, "Neo", 15, 16, 1, 112));
   });
   script({});
-  hof_show(3);
+  screen_hof_show(3);
   EXPECT_TRUE(checked);
   EXPECT_STREQ(hof.entries[2].name, "Neo");
   hof_close();

@@ -82,7 +82,7 @@ class MainScreen : public ScreenTest {
     if (with_pad) random_below(12);  // the reveal effect
     const uint32_t seed_after = game.seed;
     game.seed = 77;
-    draw_main_screen();
+    screen_draw_main();
     EXPECT_EQ(game.seed, seed_after);
 
     Image pad;
@@ -114,7 +114,7 @@ TEST_F(MainScreen, BackdropPatternComesFromTheSeed) {
   open_screen();
   // Seed 1 steps to 0x41C67EA6; its high half 16838 is 8 modulo 15.
   game.seed = 1;
-  draw_main_screen();
+  screen_draw_main();
   EXPECT_TRUE(screen_matches(expected_main_screen(8, nullptr), 0, 0, 5, 479));
 }
 

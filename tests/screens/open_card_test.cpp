@@ -118,7 +118,7 @@ TEST(OpenCard, KeysTypedBeforeAndWhileShownAreAllDiscarded) {
   headless_key(0, 'z');
   kit_poll(false);
   game.mode = Mode::GameOver;
-  open_card(Card::Freeware, 0);
+  screen_open_card(Card::Freeware, 0);
   EXPECT_EQ(kbd_key_waiting(), 0);
 }
 
@@ -130,11 +130,11 @@ TEST(OpenCard, HandsTheHostTheWordsItShows) {
   std::string about, freeware;
   headless_call(100, [&about] { about = headless_card_text(); });
   headless_key(100, ' ');
-  open_card(Card::About, 0);
+  screen_open_card(Card::About, 0);
   EXPECT_FALSE(headless_card_shown());
   headless_call(100, [&freeware] { freeware = headless_card_text(); });
   headless_key(100, ' ');
-  open_card(Card::Freeware, 0);
+  screen_open_card(Card::Freeware, 0);
   EXPECT_FALSE(headless_card_shown());
 
   EXPECT_EQ(about.rfind("Skrandel 1.3 - The Game of Logic\n", 0), 0u) << about;
@@ -154,7 +154,7 @@ TEST(OpenCard, AQuitRequestEndsTheWait) {
   prepare_screen(false);
   game.mode = Mode::GameOver;
   headless_quit(100);
-  open_card(Card::About, 0);
+  screen_open_card(Card::About, 0);
   EXPECT_TRUE(kit_quit_requested());
 }
 

@@ -53,7 +53,7 @@ class ScreenTest : public ::testing::Test {
   // The main screen and the kit settings that play expects, with the icon sheet loaded or not.
   static void play_screen(bool icons) {
     open_screen();
-    draw_main_screen();
+    screen_draw_main();
     game.icons_loaded = 0;
     if (icons) {
       ASSERT_EQ(kit_load_pcx("icons.pcx", sheet_image), PcxResult::loaded);

@@ -77,18 +77,18 @@ class Reference : public ScreenTest {
     game.level = 3;
     game.score = 4560;
     game.sonic_count = 2;
-    redraw_board();
-    for (int field = 0; field < 3; ++field) show_status(static_cast<StatusField>(field));
-    draw_cell(4, 2, Picture::GrindleLeft, 0);
-    draw_cell(19, 4, Picture::GrindleRight, 0);
-    draw_cell(9, 17, Picture::GrindleUp, 0);
+    screen_redraw_board();
+    for (int field = 0; field < 3; ++field) screen_show_status(static_cast<StatusField>(field));
+    screen_draw_cell(4, 2, Picture::GrindleLeft, 0);
+    screen_draw_cell(19, 4, Picture::GrindleRight, 0);
+    screen_draw_cell(9, 17, Picture::GrindleUp, 0);
   }
 };
 
 TEST_F(Reference, MainScreen) {
   seed_random(0);
   open_screen();
-  draw_main_screen();
+  screen_draw_main();
   expect_reference("main_screen");
 }
 

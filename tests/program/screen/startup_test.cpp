@@ -195,7 +195,7 @@ TEST_F(StartupShutdown, IconSheetOrTextGlyphs) {
     } else {
       m.text(6, 19, 15, "G", 0, 7);
     }
-    draw_cell(0, 0, Picture::Grindle, 0);
+    screen_draw_cell(0, 0, Picture::Grindle, 0);
     EXPECT_TRUE(screen_matches(m, 14, 14, 33, 33));
     game_shutdown();
     board_frame = {14, 14, 482, 464};
