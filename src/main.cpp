@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return check_replay_to_console(command.check_replay);
   }
   if (command.action == CommandAction::ShowBoard) {
-    return board_to_console(command.game.server, command.board_day);
+    return online_play_board_to_console(command.game.server, command.board_day);
   }
   if (command.action != CommandAction::Play) return answer_command_line(command, stdout, stderr);
   host_set_window_options(command.window);

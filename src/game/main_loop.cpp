@@ -186,7 +186,7 @@ void end_game() {
   recording_end_game();
   if (game.mode != Mode::Quit) count_game();
   // The name typed for this game is the last one now, or the one it was offered.
-  online_after_game(recording_finished_daily_game(), hof.last_name, game.hof_dir);
+  online_play_after_game(recording_finished_daily_game(), hof.last_name, game.hof_dir);
   recording_tidy();
 }
 

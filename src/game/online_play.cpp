@@ -135,7 +135,7 @@ void tell(const std::string& file, const SentGame& sent) {
 
 }  // namespace
 
-void online_configure(const GameOptions& options) {
+void online_play_configure(const GameOptions& options) {
   online.server.clear();
   std::string problem;
   if (!options.server.empty() && !online_server_address(options.server, online.server, problem)) {
@@ -143,15 +143,15 @@ void online_configure(const GameOptions& options) {
   }
 }
 
-void online_send_waiting_games(const std::optional<std::string>& hof_dir) {
+void online_play_send_waiting_games(const std::optional<std::string>& hof_dir) {
   if (online.server.empty()) return;
   const std::string tokens = online_token_file_path(hof_dir);
   const std::string folder = replay_folder(hof_dir);
   while_window_waits([&] { online_send_waiting_games(online.server, tokens, folder); });
 }
 
-void online_after_game(const std::string& daily_replay, const char* name,
-                       const std::optional<std::string>& hof_dir) {
+void online_play_after_game(const std::string& daily_replay, const char* name,
+                            const std::optional<std::string>& hof_dir) {
   if (online.server.empty() || daily_replay.empty()) return;
   const WaitingGame waiting{daily_replay, utf8_of_cp437(name)};
   std::string problem;
@@ -177,7 +177,7 @@ void online_after_game(const std::string& daily_replay, const char* name,
   screen_open_board_card(board_card(sent, waiting.name, day, rows, read));
 }
 
-int board_to_console(const std::string& server, const std::string& day) {
+int online_play_board_to_console(const std::string& server, const std::string& day) {
   std::string base;
   std::string problem;
   if (!online_server_address(server, base, problem)) {

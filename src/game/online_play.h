@@ -7,12 +7,12 @@
 
 #include "game/options.h"
 
-void online_configure(const GameOptions& options);
+void online_play_configure(const GameOptions& options);
 // At start-up: the games still waiting in the replays folder.
-void online_send_waiting_games(const std::optional<std::string>& hof_dir);
+void online_play_send_waiting_games(const std::optional<std::string>& hof_dir);
 // After a game: the replay goes under the name (code page 437, as typed in the hall of fame),
 // and the board of its day shows on a card. Nothing without a server or a daily game.
-void online_after_game(const std::string& daily_replay, const char* name,
-                       const std::optional<std::string>& hof_dir);
+void online_play_after_game(const std::string& daily_replay, const char* name,
+                            const std::optional<std::string>& hof_dir);
 // --board: the board as a table on stdout; 0, or 2 with one line on stderr.
-int board_to_console(const std::string& server, const std::string& day);
+int online_play_board_to_console(const std::string& server, const std::string& day);

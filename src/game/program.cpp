@@ -37,9 +37,9 @@ int skrandel_main(const GameOptions& options) {
     key_bindings_load();
   }
   recording_configure(options);
-  online_configure(options);
+  online_play_configure(options);
   if (game_startup() != 0) return 1;
-  online_send_waiting_games(game.hof_dir);
+  online_play_send_waiting_games(game.hof_dir);
   bool continued = continue_left_game();
   do {
     if (continued) {
