@@ -166,7 +166,7 @@ class Api {
     if (bytes.size() < announced_bytes(req)) {
       return refuse_and_close(res, status::bad_request, "The body ended before its length.");
     }
-    const SubmissionVerdict verdict = judge_submission(bytes, now_ms / 1000);
+    const SubmissionVerdict verdict = submission_judge(bytes, now_ms / 1000);
     if (!verdict.accepted) return refuse(res, status::unprocessable, verdict.problem);
     store_game(res, *player, verdict.game, std::move(bytes), now_ms / 1000);
   }
@@ -185,11 +185,11 @@ class Api {
       if (!day) {
         return refuse(res, status::bad_request, "A board is a date YYYY-MM-DD, today or free.");
       }
-      const bool closed = now_s >= board_closes_at(*day);
+      const bool closed = now_s >= submission_board_closes_at(*day);
       body = json{{"board", calendar_date_text(*day)},
                   {"open", !closed && *day <= calendar_day_of(now_s)},
                   {"replays", closed},
-                  {"closes", calendar_moment_text(board_closes_at(*day))}};
+                  {"closes", calendar_moment_text(submission_board_closes_at(*day))}};
     }
     json rows = json::array();
     for (const BoardRow& row : store_.board(body["board"].get<std::string>(), *limit)) {
@@ -231,7 +231,7 @@ class Api {
       const int64_t day = *calendar_day_from_text(game->board);
       return refuse(res, status::forbidden,
                     "The board of " + game->board + " shows its replays once it closes, at " +
-                        calendar_moment_text(board_closes_at(day)) + ".");
+                        calendar_moment_text(submission_board_closes_at(day)) + ".");
     }
     const std::optional<std::vector<uint8_t>> bytes = store_.replay(game->id);
     if (!bytes) return refuse(res, status::not_found, "No such game.");
@@ -307,7 +307,7 @@ class Api {
   bool replay_shown(const GameFigures& game) const {
     if (game.board == free_board) return true;
     const std::optional<int64_t> day = calendar_day_from_text(game.board);
-    return day && settings_.now_ms() / 1000 >= board_closes_at(*day);
+    return day && settings_.now_ms() / 1000 >= submission_board_closes_at(*day);
   }
 
   Store& store_;

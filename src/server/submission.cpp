@@ -43,9 +43,9 @@ std::vector<uint8_t> identity_of(const Replay& replay) {
 
 }  // namespace
 
-int64_t board_closes_at(int64_t day) { return (day + board_open_days) * seconds_a_day; }
+int64_t submission_board_closes_at(int64_t day) { return (day + board_open_days) * seconds_a_day; }
 
-SubmissionVerdict judge_submission(const std::vector<uint8_t>& bytes, int64_t now_s) {
+SubmissionVerdict submission_judge(const std::vector<uint8_t>& bytes, int64_t now_s) {
   Replay replay;
   {
     const std::lock_guard<std::mutex> lock(rules_in_use);
@@ -69,9 +69,9 @@ SubmissionVerdict judge_submission(const std::vector<uint8_t>& bytes, int64_t no
       return refused("The game is of the board of " + calendar_date_text(*day) +
                      ", which has not begun.");
     }
-    if (now_s >= board_closes_at(*day)) {
+    if (now_s >= submission_board_closes_at(*day)) {
       return refused("The board of " + calendar_date_text(*day) + " closed at " +
-                     calendar_moment_text(board_closes_at(*day)) + ".");
+                     calendar_moment_text(submission_board_closes_at(*day)) + ".");
     }
     verdict.game.board = calendar_date_text(*day);
   }

@@ -30,7 +30,7 @@ struct SubmissionVerdict {
 };
 
 // Decodes and plays bytes; a board of the day's game must be of a board still open at now_s.
-SubmissionVerdict judge_submission(const std::vector<uint8_t>& bytes, int64_t now_s);
+SubmissionVerdict submission_judge(const std::vector<uint8_t>& bytes, int64_t now_s);
 
 // The first moment a board of the day no longer takes games, and shows its replays.
-int64_t board_closes_at(int64_t day);
+int64_t submission_board_closes_at(int64_t day);
