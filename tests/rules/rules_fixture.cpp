@@ -34,17 +34,7 @@ void note_draws() {
 
 const std::vector<DrawnSquare>& drawn_squares() { return recorded; }
 
-std::string drawn_text() {
-  static const char letters[] = "EHGPZUDLR";
-  std::string text;
-  for (const DrawnSquare& d : recorded) {
-    if (!text.empty()) text += "  ";
-    text += std::to_string(d.x) + "," + std::to_string(d.y) + " ";
-    const int code = static_cast<int>(d.code);
-    text += (code >= 0 && code <= 8) ? letters[code] : '?';
-  }
-  return text;
-}
+std::string drawn_text() { return squares_as_text(recorded); }
 
 void start_rules() {
   game = GameState{};

@@ -7,11 +7,6 @@
 #include "rules/state.h"
 #include "support/board_text.h"
 
-struct DrawnSquare {
-  int x, y;
-  Picture code;
-};
-
 // Every square the rules reported since the last call, in order.
 void note_draws();
 const std::vector<DrawnSquare>& drawn_squares();

@@ -85,3 +85,23 @@ struct Lcg {
     return static_cast<uint16_t>(value);
   }
 };
+
+// A square as the rules reported or the screen drew it.
+struct DrawnSquare {
+  int x, y;
+  Picture code;
+};
+
+// As "10,8 E  10,9 D": E H G P Z for Empty, Heap, Grindle, Player, PlayerHit, and U D L R for a
+// Grindle that just stepped up, down, left or right.
+inline std::string squares_as_text(const std::vector<DrawnSquare>& squares) {
+  static const char letters[] = "EHGPZUDLR";
+  std::string text;
+  for (const DrawnSquare& d : squares) {
+    if (!text.empty()) text += "  ";
+    text += std::to_string(d.x) + "," + std::to_string(d.y) + " ";
+    const int code = static_cast<int>(d.code);
+    text += (code >= 0 && code <= 8) ? letters[code] : '?';
+  }
+  return text;
+}

@@ -9,11 +9,6 @@
 #include "rules/state.h"
 #include "support/board_text.h"
 
-struct DrawnSquare {
-  int x, y;
-  Picture code;
-};
-
 // Every board square drawn since the last call, in order (absolute pictures are left out).
 void note_draws();
 const std::vector<DrawnSquare>& drawn_squares();
