@@ -27,8 +27,8 @@ list(TRANSFORM skrandel_windows_left_out PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 #    own real-window test in windows/.
 #  program/install: the installed Linux layout and its Debian package.
 #  program/shared: two POSIX accounts through setpriv and the README's shell commands.
-#  rooms: reads the sources only; the Linux workflow runs it.
-set(skrandel_windows_left_out_dirs realwindow program/install program/shared rooms)
+#  rooms, docs: read the sources only; the Linux workflow runs them.
+set(skrandel_windows_left_out_dirs realwindow program/install program/shared rooms docs)
 
 # mkdtemp and setenv for the tests' set-up, ahead of every test source.
 set(skrandel_windows_test_options -include ${CMAKE_CURRENT_LIST_DIR}/posix_shims.h)
