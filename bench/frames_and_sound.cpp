@@ -110,7 +110,7 @@ void play_and_print(const Game& game, const std::filesystem::path& folder) {
     script_game(game.script_seed);
     options.seed = game.chosen_seed;
   }
-  const int status = skrandel_main(options);
+  const int status = program_main(options);
   const std::vector<int16_t>& samples = headless_audio_samples();
   Digest sound;
   sound.add(reinterpret_cast<const uint8_t*>(samples.data()), samples.size() * sizeof(int16_t));

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       headless_key(800, 13);
       headless_key(300, 'x');
       headless_call(500, [] { kit_request_quit(); });
-      _exit(skrandel_main());
+      _exit(program_main());
     }
     children.push_back(child);
   }

@@ -74,7 +74,7 @@ pid_t start_copy(const std::string& dir, int copy, int games, int told_fd) {
     script_game(10 * static_cast<int32_t>(1 + scores() % 300), told_fd);
   }
   headless_call(100, [] { kit_request_quit(); });
-  _exit(skrandel_main(recorded()));
+  _exit(program_main(recorded()));
 }
 
 void sleep_us(long us);
@@ -108,7 +108,7 @@ void count_what_waits(const std::string& dir) {
     headless_reset();
     headless_set_calendar_seconds(1766000000);
     headless_call(100, [] { kit_request_quit(); });
-    _exit(skrandel_main(recorded()));
+    _exit(program_main(recorded()));
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -10,5 +10,5 @@
 int main(int argc, char** argv) {
   CommandLine command = parse_command_line(argc, argv);
   if (command.action != CommandAction::Play) command = parse_command_line({});
-  emscripten_force_exit(skrandel_main(command.game));
+  emscripten_force_exit(program_main(command.game));
 }

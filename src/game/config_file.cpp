@@ -24,7 +24,8 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-bool config_lines(std::string_view text, std::vector<ConfigLine>& lines, std::string& problem) {
+bool config_file_lines(std::string_view text, std::vector<ConfigLine>& lines,
+                       std::string& problem) {
   lines.clear();
   int number = 0;
   while (!text.empty()) {

@@ -13,7 +13,7 @@ struct ConfigLine {
   std::string value;
 };
 // False, with the problem naming the line, at a line that is not "name = value".
-bool config_lines(std::string_view text, std::vector<ConfigLine>& lines, std::string& problem);
+bool config_file_lines(std::string_view text, std::vector<ConfigLine>& lines, std::string& problem);
 
 // <config folder>/<name>, none when the system names no config folder.
 std::optional<std::string> config_file_path(const char* name);

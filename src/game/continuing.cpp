@@ -30,23 +30,23 @@ void restore_game(const PlaybackOutcome& played) {
 }
 
 void show_restored_game() {
-  report().status(StatusField::Level);
-  report().status(StatusField::Sonic);
-  report().status(StatusField::Score);
-  if (game.sonic_count == 0) report().sonic_latched(true);
-  report().level_clearing();
-  report().level_ready();
+  rules_report().status(StatusField::Level);
+  rules_report().status(StatusField::Sonic);
+  rules_report().status(StatusField::Score);
+  if (game.sonic_count == 0) rules_report().sonic_latched(true);
+  rules_report().level_clearing();
+  rules_report().level_ready();
 }
 
 // As N in play: the game ends at once, recorded so.
 void give_up_now() {
   recording_command(TurnCommand::GiveUp, false);
-  carry_out_command(TurnCommand::GiveUp);
+  command_carry_out(TurnCommand::GiveUp);
 }
 
 }  // namespace
 
-bool continue_left_game() {
+bool continuing_left_game() {
   if (!recording_is_on()) return false;
   std::optional<TakenReplay> taken = replay_take_unfinished(replay_folder(game.hof_dir));
   if (!taken) return false;

@@ -3,5 +3,5 @@
 
 // Offers the newest game left unfinished in the replays folder, when there is one that no other
 // copy plays. True when a game is set up to go on (continued, or given up and ready to end);
-// the game loop then goes on with play_continued_game().
-bool continue_left_game();
+// the game loop then goes on with game_play_continued().
+bool continuing_left_game();

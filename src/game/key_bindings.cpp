@@ -148,7 +148,7 @@ bool each_key_once(const std::vector<ConfigLine>& lines, const std::vector<Bindi
 
 }  // namespace
 
-KeyCommand key_command_of(int code) {
+KeyCommand key_bindings_command_of(int code) {
   if (bindings_in_force.empty()) key_bindings_reset();
   const auto found = bindings_in_force.find(folded(code));
   return found == bindings_in_force.end() ? KeyCommand::None : found->second;
@@ -159,7 +159,7 @@ void key_bindings_reset() { bindings_in_force = table_of(default_bindings()); }
 bool key_bindings_apply(std::string_view text, std::string& problem) {
   key_bindings_reset();
   std::vector<ConfigLine> lines;
-  if (!config_lines(text, lines, problem)) return false;
+  if (!config_file_lines(text, lines, problem)) return false;
   std::vector<Binding> bindings;
   if (!bindings_with(lines, bindings, problem)) return false;
   if (!each_key_once(lines, bindings, problem)) return false;

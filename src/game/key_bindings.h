@@ -29,7 +29,7 @@ enum class KeyCommand {
 };
 
 // The command of a BIOS key code (ui_read_bios_key's), from the bindings in force.
-KeyCommand key_command_of(int code);
+KeyCommand key_bindings_command_of(int code);
 
 // The player's keys.txt: lines "command = key key..." that give a command its own keys in
 // place of its defaults. A file that is not there changes nothing; one with a command or a key

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "game/input.h"
 #include "game/online_play.h"
+#include "game/play_input.h"
 #include "game/recording.h"
 #include "game/unsaved_games.h"
 #include "halloffame/hof_file.h"
@@ -87,7 +87,7 @@ void count_game() {
 
 }  // namespace
 
-void seed_random(int value) {
+void game_seed_random(int value) {
   if (value != 0) {
     game.seed = static_cast<uint32_t>(value);
   } else {
@@ -95,41 +95,41 @@ void seed_random(int value) {
   }
 }
 
-void play_game(CommandSource& source) {
-  start_game();
+void game_play(CommandSource& source) {
+  game_start();
   do {
-    play_level(source);
-  } while (level_goes_on(game.mode));
+    game_play_level(source);
+  } while (state_level_goes_on(game.mode));
 }
 
-void play_game() { play_game(player_input()); }
+void game_play() { game_play(play_input_source()); }
 
 namespace {
 
 // The level under way, from its first turn to its end.
 void play_level_turns(CommandSource& source) {
   if (mouse_present) mouse_show();
-  play_turns(source);
+  turns_play(source);
   if (mouse_present) mouse_hide();
-  end_level();
+  level_end();
 }
 
 }  // namespace
 
-void play_level(CommandSource& source) {
-  start_level();
+void game_play_level(CommandSource& source) {
+  level_start();
   play_level_turns(source);
 }
 
-void play_continued_game() {
-  CommandSource& source = player_input();
+void game_play_continued() {
+  CommandSource& source = play_input_source();
   // Given up at the offer: the level ends without a turn.
-  if (level_goes_on(game.mode)) {
+  if (state_level_goes_on(game.mode)) {
     play_level_turns(source);
   } else {
-    end_level();
+    level_end();
   }
-  while (level_goes_on(game.mode)) play_level(source);
+  while (state_level_goes_on(game.mode)) game_play_level(source);
 }
 
 int game_startup(Run run) {
@@ -137,7 +137,7 @@ int game_startup(Run run) {
   if (!kit_open_display()) return 1;
   kit_set_mode(DisplayMode::graphics);
   sound_open();
-  seed_random(0);
+  game_seed_random(0);
   game.hof_dir = hof_folder();
 
   kit_identity_attributes();
@@ -151,7 +151,7 @@ int game_startup(Run run) {
     mouse_set_y_range(0, screen_height - 1);
   }
 
-  set_report(&screen_report());
+  rules_report_set(&screen_report());
   screen_draw_main();
   if (game.quiet) ui_group_set_latch(command_group, command_button::quiet, true);
 
@@ -172,7 +172,7 @@ int game_startup(Run run) {
   return 0;
 }
 
-void start_game() {
+void game_start() {
   game.level = 0;
   game.sonic_count = 0;
   game.score = 0;
@@ -182,7 +182,7 @@ void start_game() {
 }
 
 // A game that was left (Quit) is not recorded.
-void end_game() {
+void game_end() {
   recording_end_game();
   if (game.mode != Mode::Quit) count_game();
   // The name typed for this game is the last one now, or the one it was offered.

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "game/input.h"
 #include "game/main_loop.h"
+#include "game/play_input.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "kit/poll.h"
@@ -86,7 +86,7 @@ bool wait_for_next_command() {
 // An aid's button goes down as its command is carried out; a Sonic one only while a
 // Screwdriver is left.
 void show_pressed(const GivenCommand& given) {
-  const std::optional<Aid> aid = aid_of(given.command);
+  const std::optional<Aid> aid = command_aid_of(given.command);
   if (!aid || (*aid == Aid::Sonic && game.sonic_count == 0)) return;
   ui_group_draw_button(aid_group, static_cast<int>(*aid), Press::Down);
 }
@@ -159,7 +159,7 @@ class RecordingShown final : public CommandSource {
   }
 
   void player_turn_done() override {
-    if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
+    if (game.player_x != game.prev_x || game.player_y != game.prev_y) play_input_draw_player_move();
   }
 
   void grindles_moved(bool /*over*/) override {
@@ -185,20 +185,20 @@ class RecordingShown final : public CommandSource {
 
 }  // namespace
 
-int check_replay_to_console(const std::string& path) {
+int playback_check_to_console(const std::string& path) {
   return replay_check_file(path, stdout, stderr);
 }
 
-int play_back_in_window(const std::string& path) {
+int playback_in_window(const std::string& path) {
   const std::optional<Replay> replay = replay_load_checked(path, stderr);
   if (!replay) return check_replay_refused;
   ReplayCursor cursor(*replay);
   RecordingShown shown(cursor, file_name_of(path), replay->result.turns);
   show_draws.apart = true;
   if (game_startup(Run::Playback) != 0) return 1;
-  set_report(&playback_report);
+  rules_report_set(&playback_report);
   replay_watch_draws_with(&cursor);
-  play_game(shown);
+  game_play(shown);
   replay_watch_draws_with(nullptr);
   if (!shown.ended) wait_for_escape();
   game_shutdown();

@@ -4,6 +4,6 @@
 #include <string>
 
 // --check-replay: the figures on stdout and 0, or one line on stderr and 2.
-int check_replay_to_console(const std::string& path);
+int playback_check_to_console(const std::string& path);
 // The whole run for --replay: the exit status (2 for a file that cannot be played).
-int play_back_in_window(const std::string& path);
+int playback_in_window(const std::string& path);

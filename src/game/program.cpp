@@ -30,8 +30,8 @@ void keep_settings() {
 
 }  // namespace
 
-int skrandel_main(const GameOptions& options) {
-  if (!options.replay.empty()) return play_back_in_window(options.replay);
+int program_main(const GameOptions& options) {
+  if (!options.replay.empty()) return playback_in_window(options.replay);
   if (options.keep_settings) {
     take_kept_settings();
     key_bindings_load();
@@ -40,15 +40,15 @@ int skrandel_main(const GameOptions& options) {
   online_play_configure(options);
   if (game_startup() != 0) return 1;
   online_play_send_waiting_games(game.hof_dir);
-  bool continued = continue_left_game();
+  bool continued = continuing_left_game();
   do {
     if (continued) {
-      play_continued_game();
+      game_play_continued();
     } else {
-      play_game();
+      game_play();
     }
     continued = false;
-    end_game();
+    game_end();
     // A game caught just before a window close or a signal is over and counted; no other begins.
   } while (game.mode == Mode::GameOver && !kit_quit_requested());
   if (options.keep_settings) keep_settings();

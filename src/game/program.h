@@ -3,4 +3,4 @@
 #include "game/options.h"
 
 // The whole program; returns the exit status. Without options (tests) no game is recorded.
-int skrandel_main(const GameOptions& options = GameOptions{});
+int program_main(const GameOptions& options = GameOptions{});

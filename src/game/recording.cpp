@@ -78,7 +78,7 @@ void recording_start_game() {
   recording.turns = 0;
   show_draws.apart = recording.options_apart;
   // Without a recording the chosen seed still starts every game.
-  set_draw_watch(recording.on || recording.chosen_seed != 0 ? watch_draws : nullptr);
+  random_set_draw_watch(recording.on || recording.chosen_seed != 0 ? watch_draws : nullptr);
 }
 
 void recording_command(TurnCommand command, bool repeat) {
@@ -97,7 +97,7 @@ void recording_continue(TakenReplay& taken, int turns) {
   show_draws.apart = (taken.replay.flags & replay_flag::chosen_seed) != 0;
   recording.show_mark = show_draws.from_game;
   recording.writer.resume(taken);
-  set_draw_watch(watch_draws);
+  random_set_draw_watch(watch_draws);
 }
 
 void recording_checkpoint() {
@@ -115,7 +115,7 @@ bool left_to_continue() {
 }  // namespace
 
 void recording_end_game() {
-  set_draw_watch(nullptr);
+  random_set_draw_watch(nullptr);
   if (!recording.on) return;
   if (left_to_continue()) {
     recording.writer.leave();

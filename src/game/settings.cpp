@@ -44,7 +44,7 @@ const char* yes_no(bool value) { return value ? "yes" : "no"; }
 
 bool settings_parse(std::string_view text, KeptSettings& settings, std::string& problem) {
   std::vector<ConfigLine> lines;
-  if (!config_lines(text, lines, problem)) return false;
+  if (!config_file_lines(text, lines, problem)) return false;
   KeptSettings read;
   for (const ConfigLine& line : lines) {
     if (!parse_line(line, read)) {

@@ -11,7 +11,7 @@ namespace {
 ReplayCursor* watching = nullptr;
 
 void watch() {
-  if (watching != nullptr) watching->draws_begin();
+  if (watching != nullptr) watching->random_draws_begin();
 }
 
 // The recording as the source of the rules' turn loop.
@@ -51,11 +51,11 @@ struct Playback final : CommandSource {
   }
 
   // Stops at a problem or where the commands run out (a recording cut short).
-  bool play_level() {
-    start_level();
-    play_turns(*this);
+  bool game_play_level() {
+    level_start();
+    turns_play(*this);
     if (stopped || out_of_commands) return false;
-    end_level();
+    level_end();
     return true;
   }
 };
@@ -71,12 +71,12 @@ bool seed_is_chosen(uint32_t seed) {
 }
 
 bool seed_fits_its_day(const Replay& replay) {
-  const int64_t day = utc_day(replay.started_s);
+  const int64_t day = daily_utc_day(replay.started_s);
   const auto seed_of = [](int64_t d) { return static_cast<uint32_t>(daily_seed_of_day(d)); };
   if (replay.seed == seed_of(day)) return true;
   // A game begun just before midnight may read its start just after; builds before this one
   // also took the day's seed as the program started.
-  return utc_second_of_day(replay.started_s) < replay_daily_grace_s &&
+  return daily_utc_second_of_day(replay.started_s) < replay_daily_grace_s &&
          replay.seed == seed_of(day - 1);
 }
 
@@ -139,7 +139,7 @@ bool ReplayCursor::take_leave_after_catch() {
   return true;
 }
 
-void ReplayCursor::draws_begin() {
+void ReplayCursor::random_draws_begin() {
   if (!seeded_) {
     game.seed = replay_.seed;
     seeded_ = true;
@@ -147,7 +147,7 @@ void ReplayCursor::draws_begin() {
   }
   if (has_landing_gap_) {
     has_landing_gap_ = false;
-    game.seed = sequence_after(game.seed, landing_gap_);
+    game.seed = random_sequence_after(game.seed, landing_gap_);
     return;
   }
   if (!problem_.empty()) return;
@@ -155,12 +155,12 @@ void ReplayCursor::draws_begin() {
     problem_ = "damaged: a command where a count of draws belongs";
     return;
   }
-  game.seed = sequence_after(game.seed, replay_.items[next_++].gap);
+  game.seed = random_sequence_after(game.seed, replay_.items[next_++].gap);
 }
 
 void replay_watch_draws_with(ReplayCursor* cursor) {
   watching = cursor;
-  set_draw_watch(cursor != nullptr ? watch : nullptr);
+  random_set_draw_watch(cursor != nullptr ? watch : nullptr);
 }
 
 PlaybackOutcome replay_play_back(const Replay& replay) {
@@ -169,21 +169,21 @@ PlaybackOutcome replay_play_back(const Replay& replay) {
   if (!outcome.problem.empty()) return outcome;
   const GameState kept_game = game;
   const Board kept_board = board;
-  Report* const kept_report = &report();
-  const DrawWatch kept_watch = current_draw_watch();
+  Report* const kept_report = &rules_report();
+  const DrawWatch kept_watch = random_draw_watch();
   ReplayCursor* const kept_cursor = watching;
   const ShowDraws kept_show = show_draws;
   Playback playback(replay);
-  set_report(nullptr);
+  rules_report_set(nullptr);
   replay_watch_draws_with(&playback.cursor);
 
   game = GameState{};
   game.mode = Mode::Normal;
-  while (playback.play_level() && level_goes_on(game.mode) && !game.score_out_of_range) {
+  while (playback.game_play_level() && state_level_goes_on(game.mode) && !game.score_out_of_range) {
   }
   watching = kept_cursor;
-  set_draw_watch(kept_watch);
-  set_report(kept_report);
+  random_set_draw_watch(kept_watch);
+  rules_report_set(kept_report);
 
   outcome.result.level = game.level;
   outcome.result.score = game.score;

@@ -15,7 +15,7 @@ class ReplayCursor {
   // The next command, or false at the end of the recording (or at a misplaced count).
   bool take_command(GivenCommand& given);
   // At a board or a landing: sets or moves the game's sequence as recorded.
-  void draws_begin();
+  void random_draws_begin();
   // A game left as the game came to read a command (a window closed, a signal) has no Exit:
   // it ends where the recorded turns run out.
   bool left_here(int turns) const;

@@ -9,10 +9,10 @@ namespace {
 bool step(int dx, int dy) {
   const int tx = game.player_x + dx;
   const int ty = game.player_y + dy;
-  if (!on_board(tx, ty)) return false;
-  if (cell_at(tx, ty) == Cell::Heap)
-    push_heap(tx, ty, game.player_x + 2 * dx, game.player_y + 2 * dy);
-  if (cell_at(tx, ty) != Cell::Empty) return false;
+  if (!board_contains(tx, ty)) return false;
+  if (board_cell_at(tx, ty) == Cell::Heap)
+    action_push_heap(tx, ty, game.player_x + 2 * dx, game.player_y + 2 * dy);
+  if (board_cell_at(tx, ty) != Cell::Empty) return false;
   game.player_x = tx;
   game.player_y = ty;
   return true;
@@ -37,115 +37,115 @@ Picture picture_of(Cell cell) {
 
 }  // namespace
 
-bool step_up_left() { return step(-1, -1); }
-bool step_up() { return step(0, -1); }
-bool step_up_right() { return step(1, -1); }
-bool step_left() { return step(-1, 0); }
-bool stay() { return true; }
-bool step_right() { return step(1, 0); }
-bool step_down_left() { return step(-1, 1); }
-bool step_down() { return step(0, 1); }
-bool step_down_right() { return step(1, 1); }
+bool action_step_up_left() { return step(-1, -1); }
+bool action_step_up() { return step(0, -1); }
+bool action_step_up_right() { return step(1, -1); }
+bool action_step_left() { return step(-1, 0); }
+bool action_stay() { return true; }
+bool action_step_right() { return step(1, 0); }
+bool action_step_down_left() { return step(-1, 1); }
+bool action_step_down() { return step(0, 1); }
+bool action_step_down_right() { return step(1, 1); }
 
-bool stop_repeat_beside_grindle() {
-  if (game.mode != Mode::Repeat || !grindle_adjacent()) return false;
+bool action_stop_repeat_beside_grindle() {
+  if (game.mode != Mode::Repeat || !board_grindle_beside_player()) return false;
   game.player_x = game.prev_x;
   game.player_y = game.prev_y;
   game.mode = Mode::Normal;
   return true;
 }
 
-bool aid_takes_turn() {
+bool action_aid_takes_turn() {
   if (game.mode == Mode::LastStand) return true;
   if (game.mode != Mode::OneToOne) return false;
-  if (!grindle_adjacent()) return true;
+  if (!board_grindle_beside_player()) return true;
   game.mode = Mode::Normal;
-  report().aid_released(Aid::OneToOne);
+  rules_report().aid_released(Aid::OneToOne);
   return false;
 }
 
-void push_heap(int tx, int ty, int bx, int by) {
+void action_push_heap(int tx, int ty, int bx, int by) {
   if (game.mode == Mode::Repeat) {
     game.mode = Mode::Normal;  // a running repeat stops at a heap
     return;
   }
-  if (on_board(bx, by) && cell_at(bx, by) == Cell::Empty) {
-    cell_at(tx, ty) = Cell::Empty;
-    cell_at(bx, by) = Cell::Heap;
-    report().square(bx, by, Picture::Heap);
+  if (board_contains(bx, by) && board_cell_at(bx, by) == Cell::Empty) {
+    board_cell_at(tx, ty) = Cell::Empty;
+    board_cell_at(bx, by) = Cell::Heap;
+    rules_report().square(bx, by, Picture::Heap);
   }
 }
 
-void sonic_blast() {
+void action_sonic_blast() {
   const int px = game.player_x;
   const int py = game.player_y;
   int kills = 0;
   for (const Offset& d : neighbour_order) {
     const int x = px + d.dx;
     const int y = py + d.dy;
-    if (!on_board(x, y)) continue;
-    if (cell_at(x, y) == Cell::Grindle) {
-      cell_at(x, y) = Cell::Empty;
+    if (!board_contains(x, y)) continue;
+    if (board_cell_at(x, y) == Cell::Grindle) {
+      board_cell_at(x, y) = Cell::Empty;
       ++kills;
     }
-    report().square(x, y, Picture::PlayerHit);
+    rules_report().square(x, y, Picture::PlayerHit);
   }
   if (kills != 0) {
     const Mode saved = game.mode;
     game.mode = Mode::SonicBlast;
-    score_kills(kills);
+    advance_score_kills(kills);
     game.mode = saved;
   }
-  report().blast_shown();
+  rules_report().blast_shown();
   for (const Offset& d : neighbour_order) {
     const int x = px + d.dx;
     const int y = py + d.dy;
-    if (on_board(x, y)) report().square(x, y, picture_of(cell_at(x, y)));
+    if (board_contains(x, y)) rules_report().square(x, y, picture_of(board_cell_at(x, y)));
   }
 }
 
-bool cmd_last_stand() {
+bool action_last_stand() {
   game.mode = Mode::LastStand;
   return true;
 }
 
-bool cmd_one_to_one() {
-  if (grindle_adjacent()) {
-    report().aid_released(Aid::OneToOne);
+bool action_one_to_one() {
+  if (board_grindle_beside_player()) {
+    rules_report().aid_released(Aid::OneToOne);
     return false;
   }
   game.mode = Mode::OneToOne;
   return true;
 }
 
-bool cmd_sonic() {
+bool action_sonic() {
   if (game.sonic_count == 0) return false;
   --game.sonic_count;
-  report().status(StatusField::Sonic);
-  sonic_blast();
+  rules_report().status(StatusField::Sonic);
+  action_sonic_blast();
   if (game.sonic_count > 0) {
-    report().aid_released(Aid::Sonic);
+    rules_report().aid_released(Aid::Sonic);
   } else {
-    report().sonic_latched(true);  // stays down while no Screwdriver is left
+    rules_report().sonic_latched(true);  // stays down while no Screwdriver is left
   }
   return true;
 }
 
-bool cmd_teleport() {
+bool action_teleport() {
   // Marked so that the search cannot land on the square being left.
-  cell_at(game.player_x, game.player_y) = Cell::Grindle;
-  draws_begin();
+  board_cell_at(game.player_x, game.player_y) = Cell::Grindle;
+  random_draws_begin();
   random_empty_square(game.prev_x, game.prev_y);
-  cell_at(game.player_x, game.player_y) = Cell::Empty;
-  if (game.first_teleport) sonic_blast();
-  report().square(game.player_x, game.player_y, Picture::Empty);
+  board_cell_at(game.player_x, game.player_y) = Cell::Empty;
+  if (game.first_teleport) action_sonic_blast();
+  rules_report().square(game.player_x, game.player_y, Picture::Empty);
   game.player_x = game.prev_x;
   game.player_y = game.prev_y;
-  report().square(game.player_x, game.player_y, Picture::Player);
+  rules_report().square(game.player_x, game.player_y, Picture::Player);
   if (game.first_teleport) {
-    sonic_blast();
+    action_sonic_blast();
     game.first_teleport = false;
   }
-  report().aid_released(Aid::Teleport);
+  rules_report().aid_released(Aid::Teleport);
   return true;
 }

@@ -10,28 +10,28 @@ namespace {
 int sign_of(int d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); }
 
 bool player_caught() {
-  report().square(game.player_x, game.player_y, Picture::PlayerHit);
+  rules_report().square(game.player_x, game.player_y, Picture::PlayerHit);
   const bool in_last_stand = game.mode == Mode::LastStand;
   game.mode = Mode::GameOver;
-  report().player_caught(in_last_stand);
+  rules_report().player_caught(in_last_stand);
   return true;
 }
 
 // One Grindle from (ax, ay) one square towards the player, into (tx, ty).
 void move_grindle(int ax, int ay, int tx, int ty, Picture stepped, int& to_move) {
   --to_move;
-  cell_at(ax, ay) = Cell::Empty;
-  report().square(ax, ay, Picture::Empty);
-  Cell& target = cell_at(tx, ty);
+  board_cell_at(ax, ay) = Cell::Empty;
+  rules_report().square(ax, ay, Picture::Empty);
+  Cell& target = board_cell_at(tx, ty);
   if (target == Cell::Empty) {
     target = Cell::Grindle;
-    report().square(tx, ty, stepped);
+    rules_report().square(tx, ty, stepped);
   } else if (target == Cell::Heap) {
-    score_kills(1);
+    advance_score_kills(1);
   } else {
     target = Cell::Heap;
-    report().square(tx, ty, Picture::Heap);
-    score_kills(2);
+    rules_report().square(tx, ty, Picture::Heap);
+    advance_score_kills(2);
   }
 }
 
@@ -82,7 +82,7 @@ void sweep_side(const Side& side, int radius, int& to_move) {
   for (int i = first; i <= last; ++i) {
     const int x = x0 + i * side.walk_x;
     const int y = y0 + i * side.walk_y;
-    if (cell_at(x, y) != Cell::Grindle) continue;
+    if (board_cell_at(x, y) != Cell::Grindle) continue;
     const int tx = x + side.in_x + (along_x ? sign_of(px - x) : 0);
     const int ty = y + side.in_y + (along_x ? 0 : sign_of(py - y));
     move_grindle(x, y, tx, ty, side.stepped, to_move);
@@ -97,7 +97,7 @@ bool ring_covers_board(int radius) {
 }  // namespace
 
 bool advance_grindles() {
-  if (grindle_adjacent()) return player_caught();
+  if (board_grindle_beside_player()) return player_caught();
 
   // Sweeping from the player outwards moves every Grindle once, as if all at once. The
   // neighbours are empty (or the player was caught), so the sweep starts two squares out.
@@ -112,7 +112,7 @@ bool advance_grindles() {
   }
 }
 
-void score_kills(int kills) {
+void advance_score_kills(int kills) {
   int points = 0;
   switch (game.mode) {
     case Mode::Normal:
@@ -128,7 +128,7 @@ void score_kills(int kills) {
       break;  // One-to-one and a repeat score nothing
   }
   // The points of one call are a signed 16-bit product; a call kills at most 8, far below.
-  add_points(static_cast<int16_t>(points * kills));
-  report().points_scored();
+  state_add_points(static_cast<int16_t>(points * kills));
+  rules_report().points_scored();
   game.grindles_left -= kills;
 }

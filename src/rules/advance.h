@@ -2,4 +2,4 @@
 #pragma once
 
 bool advance_grindles();  // true when the level is over (caught or cleared)
-void score_kills(int kills);
+void advance_score_kills(int kills);

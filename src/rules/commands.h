@@ -33,15 +33,15 @@ struct GivenCommand {
 
 // One command carried out by the rules in the game's mode as it stands. True when it used the
 // turn.
-bool carry_out_command(TurnCommand command);
+bool command_carry_out(TurnCommand command);
 // One command carried out in the mode it was given in; a repeat that stops beside a Grindle
 // gives the turn back. True when it used the turn (the Grindles move next).
-bool carry_out_given(const GivenCommand& given);
+bool command_carry_out_given(const GivenCommand& given);
 
 // The aid whose button a command stands for, if any.
-std::optional<Aid> aid_of(TurnCommand command);
+std::optional<Aid> command_aid_of(TurnCommand command);
 // The command of an aid's button, and of the pad's nine from the top left.
-TurnCommand aid_command(int aid_index);
-TurnCommand pad_command(int pad_index);
+TurnCommand command_for_aid(int aid_index);
+TurnCommand command_for_pad(int pad_index);
 // The walk one square (dx, dy each -1, 0 or 1) away.
-TurnCommand walk_command(int dx, int dy);
+TurnCommand command_for_walk(int dx, int dy);

@@ -18,11 +18,11 @@ int grindles_for_level(int level) {
 }
 
 void empty_the_board() {
-  report().level_clearing();
-  report().square(game.player_x, game.player_y, Picture::Empty);
+  rules_report().level_clearing();
+  rules_report().square(game.player_x, game.player_y, Picture::Empty);
   for (int x = 0; x < board_columns; ++x) {
     for (int y = 0; y < board_rows; ++y) {
-      if (cell_at(x, y) != Cell::Empty) report().square(x, y, Picture::Empty);
+      if (board_cell_at(x, y) != Cell::Empty) rules_report().square(x, y, Picture::Empty);
     }
   }
   for (Cell& cell : board.cells) cell = Cell::Empty;
@@ -30,42 +30,42 @@ void empty_the_board() {
 
 }  // namespace
 
-void start_level() {
+void level_start() {
   // Not in 16 bits: 100 x level outgrows them at level 328, which the capped boards make
   // reachable, and a bonus that turned negative there would take points away.
-  add_points(int64_t{bonus_per_level} * game.level);
+  state_add_points(int64_t{bonus_per_level} * game.level);
   ++game.level;
   ++game.sonic_count;
   game.first_teleport = true;
   game.mode = Mode::Normal;
-  report().status(StatusField::Level);
-  report().status(StatusField::Sonic);
-  report().status(StatusField::Score);
+  rules_report().status(StatusField::Level);
+  rules_report().status(StatusField::Sonic);
+  rules_report().status(StatusField::Score);
 
   empty_the_board();
   game.grindles_left = grindles_for_level(game.level);
-  draws_begin();
+  random_draws_begin();
   for (int i = 0; i < game.grindles_left; ++i) {
     int x = 0, y = 0;
     random_empty_square(x, y);
-    cell_at(x, y) = Cell::Grindle;
+    board_cell_at(x, y) = Cell::Grindle;
   }
   random_empty_square(game.player_x, game.player_y);
   game.prev_x = game.player_x;
   game.prev_y = game.player_y;
-  report().level_ready();
+  rules_report().level_ready();
 }
 
-void end_level() {
+void level_end() {
   if (game.mode == Mode::LastStand) {
     game.mode = Mode::Normal;
-    report().aid_released(Aid::LastStand);
+    rules_report().aid_released(Aid::LastStand);
   } else if (game.mode == Mode::OneToOne) {
     game.mode = Mode::Normal;
-    report().aid_released(Aid::OneToOne);
+    rules_report().aid_released(Aid::OneToOne);
   }
   // The next level brings a Screwdriver, so the empty-handed latch lets go.
-  if (game.sonic_count == 0) report().sonic_latched(false);
+  if (game.sonic_count == 0) rules_report().sonic_latched(false);
   // A level finished without a Teleport earns one more.
   if (game.first_teleport) ++game.sonic_count;
 }

@@ -1,5 +1,5 @@
 // The start and the end of a level.
 #pragma once
 
-void start_level();
-void end_level();
+void level_start();
+void level_end();

@@ -20,6 +20,6 @@ Report* current = &silent;
 
 }  // namespace
 
-void set_report(Report* report) { current = report != nullptr ? report : &silent; }
+void rules_report_set(Report* report) { current = report != nullptr ? report : &silent; }
 
-Report& report() { return *current; }
+Report& rules_report() { return *current; }

@@ -33,5 +33,5 @@ class Report {
 };
 
 // Where the reports go; none set (or nullptr) sends them nowhere.
-void set_report(Report* report);
-Report& report();
+void rules_report_set(Report* report);
+Report& rules_report();

@@ -2,53 +2,9 @@
 
 #include <limits>
 
-Board board;
 GameState game;
 
-ShowDraws show_draws;
-
-namespace {
-
-constexpr uint32_t multiplier = 1103515245u;
-constexpr uint32_t increment = 12345u;
-
-DrawWatch draw_watch = nullptr;
-
-int draw_from(uint32_t& seed, int n) {
-  seed = seed * multiplier + increment;
-  const int high = static_cast<int>(seed >> 16);
-  return high % n;
-}
-
-}  // namespace
-
-// Ticks run on the main thread between calls, so a draw is never interrupted.
-int random_below(int n) { return draw_from(game.seed, n); }
-
-int random_below_for_show(int n) {
-  if (show_draws.apart) return draw_from(show_draws.own_seed, n);
-  ++show_draws.from_game;
-  return draw_from(game.seed, n);
-}
-
-// Composing the step with itself: k steps are x -> a_k x + c_k, and the pair for 2k follows
-// from the pair for k.
-uint32_t sequence_after(uint32_t seed, uint64_t draws) {
-  uint32_t a = multiplier, c = increment;
-  uint32_t total_a = 1, total_c = 0;
-  while (draws != 0) {
-    if ((draws & 1u) != 0) {
-      total_a *= a;
-      total_c = total_c * a + c;
-    }
-    c = c * (a + 1u);
-    a *= a;
-    draws >>= 1u;
-  }
-  return seed * total_a + total_c;
-}
-
-void add_points(int64_t points) {
+void state_add_points(int64_t points) {
   constexpr int64_t highest = std::numeric_limits<int>::max();
   constexpr int64_t lowest = std::numeric_limits<int>::min();
   // Both parts lie far inside 64 bits, so the sum itself cannot overflow.
@@ -59,31 +15,4 @@ void add_points(int64_t points) {
     return;
   }
   game.score = static_cast<int>(total);
-}
-
-void set_draw_watch(DrawWatch watch) { draw_watch = watch; }
-
-DrawWatch current_draw_watch() { return draw_watch; }
-
-void draws_begin() {
-  if (draw_watch != nullptr) draw_watch();
-}
-
-bool grindle_adjacent() {
-  for (int dx = -1; dx <= 1; ++dx) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      if (dx == 0 && dy == 0) continue;
-      const int x = game.player_x + dx;
-      const int y = game.player_y + dy;
-      if (on_board(x, y) && cell_at(x, y) == Cell::Grindle) return true;
-    }
-  }
-  return false;
-}
-
-void random_empty_square(int& x, int& y) {
-  do {
-    x = random_below(board_columns);
-    y = random_below(board_rows);
-  } while (cell_at(x, y) != Cell::Empty);
 }

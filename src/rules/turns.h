@@ -24,6 +24,6 @@ class CommandSource {
 };
 
 // One turn of the player's; true when it ends the level (the game is left or given up).
-bool play_player_turn(CommandSource& source);
+bool turns_play_player_turn(CommandSource& source);
 // The turns of a level already set up, until it is over.
-void play_turns(CommandSource& source);
+void turns_play(CommandSource& source);

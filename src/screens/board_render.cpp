@@ -150,7 +150,7 @@ void screen_redraw_board() {
 
     for (int x = 0; x < board_columns; ++x) {
       for (int y = 0; y < board_rows; ++y) {
-        const Cell cell = cell_at(x, y);
+        const Cell cell = board_cell_at(x, y);
         if (cell != Cell::Empty) screen_draw_cell(x, y, static_cast<Picture>(cell), false);
       }
     }

@@ -25,9 +25,9 @@ std::string sentence(std::string line) {
 // The date whose board a daily game belongs to: the date of its start, or the day before for
 // a game started in the first hour after midnight with the day before's seed.
 std::optional<int64_t> daily_game_day(uint32_t seed, int64_t started_s) {
-  const int64_t day = utc_day(started_s);
+  const int64_t day = daily_utc_day(started_s);
   if (static_cast<uint32_t>(daily_seed_of_day(day)) == seed) return day;
-  const bool in_grace = utc_second_of_day(started_s) < replay_daily_grace_s;
+  const bool in_grace = daily_utc_second_of_day(started_s) < replay_daily_grace_s;
   if (in_grace && static_cast<uint32_t>(daily_seed_of_day(day - 1)) == seed) return day - 1;
   return std::nullopt;
 }

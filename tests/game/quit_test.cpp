@@ -37,7 +37,7 @@ ProgramRun run_program(const std::function<void()>& script) {
   script();
   ProgramRun run;
   testing::internal::CaptureStdout();  // the bells, should a file step fail
-  run.status = skrandel_main();
+  run.status = program_main();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   std::ifstream in(std::string(dir) + "/skran.hof", std::ios::binary);
   run.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -72,7 +72,7 @@ pid_t start_copy(const std::string& dir, const std::function<void()>& script,
   headless_set_data_dir(SKRANDEL_SOURCE_DIR "/data");
   headless_set_calendar_seconds(1766000000);
   script();
-  _exit(skrandel_main(options));
+  _exit(program_main(options));
 }
 
 int wait_status(pid_t child) {

@@ -80,8 +80,8 @@ TEST(Keys, AFileIsTakenWholeOrRefusedNamingItsLine) {
     SCOPED_TRACE(c.text);
     EXPECT_FALSE(key_bindings_apply(c.text, problem));
     EXPECT_NE(problem.find(c.problem_names), std::string::npos) << problem;
-    EXPECT_EQ(key_command_of('t'), KeyCommand::Teleport) << "the defaults stay";
-    EXPECT_EQ(key_command_of(key::up), KeyCommand::Up);
+    EXPECT_EQ(key_bindings_command_of('t'), KeyCommand::Teleport) << "the defaults stay";
+    EXPECT_EQ(key_bindings_command_of(key::up), KeyCommand::Up);
   }
 
   // The left-handed layout of docs/SETTINGS.md.
@@ -92,20 +92,20 @@ TEST(Keys, AFileIsTakenWholeOrRefusedNamingItsLine) {
       "sonic = v\ncard = k\n",
       problem))
       << problem;
-  EXPECT_EQ(key_command_of('s'), KeyCommand::Stay);
-  EXPECT_EQ(key_command_of('e'), KeyCommand::UpRight);
+  EXPECT_EQ(key_bindings_command_of('s'), KeyCommand::Stay);
+  EXPECT_EQ(key_bindings_command_of('e'), KeyCommand::UpRight);
 
   ASSERT_TRUE(key_bindings_apply("teleport = x\nup = w K page_up\nup_right = 9\n", problem))
       << problem;
-  EXPECT_EQ(key_command_of('x'), KeyCommand::Teleport);
-  EXPECT_EQ(key_command_of('X'), KeyCommand::Teleport);
-  EXPECT_EQ(key_command_of('t'), KeyCommand::None);
-  EXPECT_EQ(key_command_of('w'), KeyCommand::Up);
-  EXPECT_EQ(key_command_of('k'), KeyCommand::Up);
-  EXPECT_EQ(key_command_of(key::page_up), KeyCommand::Up);
-  EXPECT_EQ(key_command_of(key::up), KeyCommand::None)
+  EXPECT_EQ(key_bindings_command_of('x'), KeyCommand::Teleport);
+  EXPECT_EQ(key_bindings_command_of('X'), KeyCommand::Teleport);
+  EXPECT_EQ(key_bindings_command_of('t'), KeyCommand::None);
+  EXPECT_EQ(key_bindings_command_of('w'), KeyCommand::Up);
+  EXPECT_EQ(key_bindings_command_of('k'), KeyCommand::Up);
+  EXPECT_EQ(key_bindings_command_of(key::page_up), KeyCommand::Up);
+  EXPECT_EQ(key_bindings_command_of(key::up), KeyCommand::None)
       << "the line takes the place of the defaults";
-  EXPECT_EQ(key_command_of('s'), KeyCommand::Sonic) << "commands not named keep theirs";
+  EXPECT_EQ(key_bindings_command_of('s'), KeyCommand::Sonic) << "commands not named keep theirs";
   key_bindings_reset();
 }
 
@@ -148,7 +148,7 @@ class KeptInTheConfigFolder : public ::testing::Test {
     GameOptions options;
     options.keep_settings = true;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(skrandel_main(options), 0);
+    EXPECT_EQ(program_main(options), 0);
     return testing::internal::GetCapturedStderr();
   }
   std::string dir_;

@@ -111,7 +111,7 @@ int run_copy(const std::string& dir, const GameOptions& options,
     headless_set_data_dir(SKRANDEL_SOURCE_DIR "/data");
     headless_set_calendar_seconds(1766000000);
     script();
-    _exit(skrandel_main(options));
+    _exit(program_main(options));
   }
   int status = -1;
   waitpid(child, &status, 0);
@@ -131,11 +131,11 @@ uint16_t safe_key() {
   int best = -1, best_distance = 1;
   for (int k = 0; k < 9; ++k) {
     const int x = game.player_x + k % 3 - 1, y = game.player_y + k / 3 - 1;
-    if (!on_board(x, y) || (k != 4 && cell_at(x, y) != Cell::Empty)) continue;
+    if (!board_contains(x, y) || (k != 4 && board_cell_at(x, y) != Cell::Empty)) continue;
     int nearest = 100;
     for (int gx = 0; gx < board_columns; ++gx) {
       for (int gy = 0; gy < board_rows; ++gy) {
-        if (cell_at(gx, gy) == Cell::Grindle) {
+        if (board_cell_at(gx, gy) == Cell::Grindle) {
           nearest = std::min(nearest, std::max(std::abs(gx - x), std::abs(gy - y)));
         }
       }

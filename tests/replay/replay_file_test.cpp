@@ -105,12 +105,13 @@ TEST(ReplayFile, TheSequenceJumpsAheadAsFarAsItSteps) {
   for (uint32_t seed : {0u, 1u, 77u, 0xFFFFFFFFu}) {
     uint32_t stepped = seed;
     for (uint64_t draws = 0; draws <= 300; ++draws) {
-      ASSERT_EQ(sequence_after(seed, draws), stepped) << seed << " " << draws;
+      ASSERT_EQ(random_sequence_after(seed, draws), stepped) << seed << " " << draws;
       stepped = stepped * 1103515245u + 12345u;
     }
     const uint64_t far = (1ull << 40) + 12345;
-    EXPECT_EQ(sequence_after(sequence_after(seed, far), far), sequence_after(seed, 2 * far));
-    EXPECT_EQ(sequence_after(seed, 1ull << 32), seed);  // the generator's full period
+    EXPECT_EQ(random_sequence_after(random_sequence_after(seed, far), far),
+              random_sequence_after(seed, 2 * far));
+    EXPECT_EQ(random_sequence_after(seed, 1ull << 32), seed);  // the generator's full period
   }
 }
 
@@ -246,14 +247,14 @@ TEST(ReplayFile, PlayingBackLeavesTheGameAsItWas) {
   game.level = 7;
   game.score = 1234;
   game.seed = 99;
-  cell_at(3, 4) = Cell::Heap;
+  board_cell_at(3, 4) = Cell::Heap;
   show_draws.from_game = 5;
   const PlaybackOutcome outcome = replay_play_back(short_game());
   EXPECT_TRUE(outcome.ok) << outcome.problem;
   EXPECT_EQ(game.level, 7);
   EXPECT_EQ(game.score, 1234);
   EXPECT_EQ(game.seed, 99u);
-  EXPECT_EQ(cell_at(3, 4), Cell::Heap);
+  EXPECT_EQ(board_cell_at(3, 4), Cell::Heap);
   EXPECT_EQ(show_draws.from_game, 5u);
 }
 

@@ -25,7 +25,7 @@ inline std::string played_frame_hash(const std::string& path) {
   headless_set_data_dir(SKRANDEL_SOURCE_DIR "/data");
   GameOptions options;
   options.replay = path;
-  if (skrandel_main(options) != 0) return "refused";
+  if (program_main(options) != 0) return "refused";
   char text[20];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(last_frame_hash()));
   return text;

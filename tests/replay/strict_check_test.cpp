@@ -107,7 +107,7 @@ struct Forgery {
 TEST(StrictCheck, FilesTheGameNeverWritesAreRefusedWithOneLine) {
   const Replay daily = recorded("board-of-the-day.skr");
   const int seed = static_cast<int>(daily.seed);
-  const int64_t next_midnight = daily.started_s - utc_second_of_day(daily.started_s) + 86400;
+  const int64_t next_midnight = daily.started_s - daily_utc_second_of_day(daily.started_s) + 86400;
   const std::string wrong_day = "impossible: a board of the day whose seed " +
                                 std::to_string(seed) + " is not the seed of its start's date\n";
   Replay daily_only = daily;
@@ -150,14 +150,14 @@ class Forger {
   Replay forge(int levels) {
     const GameState kept_game = game;
     const Board kept_board = board;
-    set_draw_watch(move_sequence);
+    random_set_draw_watch(move_sequence);
     game = GameState{};
     game.seed = replay_.seed;
     first_board_ = true;
-    start_level();
+    level_start();
     while (game.level <= levels && take_turn()) {
     }
-    set_draw_watch(nullptr);
+    random_set_draw_watch(nullptr);
     game = kept_game;
     board = kept_board;
     replay_.items.push_back(command(TurnCommand::GiveUp));
@@ -177,18 +177,18 @@ class Forger {
       first_board_ = false;
       return;
     }
-    game.seed = sequence_after(game.seed, count_);
+    game.seed = random_sequence_after(game.seed, count_);
   }
 
   // The command and its turn; true when the player is safe after the Grindles moved.
   static bool try_turn(TurnCommand c, uint64_t count) {
     count_ = count;
     game.mode = Mode::Normal;
-    if (!carry_out_command(c)) return false;
+    if (!command_carry_out(c)) return false;
     game.prev_x = game.player_x;
     game.prev_y = game.player_y;
     if (advance_grindles()) return game.mode != Mode::GameOver;
-    return !grindle_adjacent();
+    return !board_grindle_beside_player();
   }
 
   bool take_turn() {
@@ -212,10 +212,10 @@ class Forger {
   }
 
   void next_level() {
-    end_level();
+    level_end();
     count_ = 0;
     replay_.items.push_back(gap(0));
-    start_level();
+    level_start();
   }
 
   static ReplayItem gap(uint64_t draws) {
@@ -245,10 +245,10 @@ TEST(StrictCheck, TheScoreStopsAtThe32BitRangeAndSaysSo) {
   const GameState kept = game;
   game = GameState{};
   game.score = std::numeric_limits<int>::max() - 15;
-  add_points(10);
+  state_add_points(10);
   EXPECT_EQ(game.score, std::numeric_limits<int>::max() - 5);
   EXPECT_FALSE(game.score_out_of_range);
-  add_points(100LL * 21'000'000);  // a bonus of a level beyond any file's reach
+  state_add_points(100LL * 21'000'000);  // a bonus of a level beyond any file's reach
   EXPECT_EQ(game.score, std::numeric_limits<int>::max());
   EXPECT_TRUE(game.score_out_of_range);
   game = kept;

@@ -18,9 +18,10 @@ struct Direction {
 };
 
 const Direction directions[] = {
-    {'7', step_up_left, -1, -1}, {'8', step_up, 0, -1},        {'9', step_up_right, 1, -1},
-    {'4', step_left, -1, 0},     {'6', step_right, 1, 0},      {'1', step_down_left, -1, 1},
-    {'2', step_down, 0, 1},      {'3', step_down_right, 1, 1},
+    {'7', action_step_up_left, -1, -1}, {'8', action_step_up, 0, -1},
+    {'9', action_step_up_right, 1, -1}, {'4', action_step_left, -1, 0},
+    {'6', action_step_right, 1, 0},     {'1', action_step_down_left, -1, 1},
+    {'2', action_step_down, 0, 1},      {'3', action_step_down_right, 1, 1},
 };
 
 struct EdgeCase {
@@ -56,7 +57,7 @@ TEST(Steps, RefusedOffTheBoardAtEveryEdgeAndCorner) {
 TEST(Steps, StayAlwaysTakesTheTurn) {
   start_rules();
   place_board(0, 0, {"@G", "GG"});
-  EXPECT_EQ(stay(), 1);
+  EXPECT_EQ(action_stay(), 1);
   EXPECT_EQ(game.player_x, 0);
   EXPECT_EQ(game.player_y, 0);
 }
@@ -74,30 +75,58 @@ struct HeapCase {
 
 // Windows with their top-left corner on square (0, 0).
 const HeapCase heap_cases[] = {
-    {"pushed right", step_right, Mode::Normal, {"..@#.."}, {"...@#."}, 1, Mode::Normal, "4,0 H"},
+    {"pushed right",
+     action_step_right,
+     Mode::Normal,
+     {"..@#.."},
+     {"...@#."},
+     1,
+     Mode::Normal,
+     "4,0 H"},
     {"pushed down-left",
-     step_down_left,
+     action_step_down_left,
      Mode::Normal,
      {"...@", "..#.", "...."},
      {"....", "..@.", ".#.."},
      1,
      Mode::Normal,
      "1,2 H"},
-    {"against the edge", step_left, Mode::Normal, {"#@.."}, {"#@.."}, 0, Mode::Normal, ""},
+    {"against the edge", action_step_left, Mode::Normal, {"#@.."}, {"#@.."}, 0, Mode::Normal, ""},
     {"against the top edge, diagonally",
-     step_up_right,
+     action_step_up_right,
      Mode::Normal,
      {".#..", "@..."},
      {".#..", "@..."},
      0,
      Mode::Normal,
      ""},
-    {"against another heap", step_right, Mode::Normal, {"@##."}, {"@##."}, 0, Mode::Normal, ""},
-    {"against a Grindle", step_right, Mode::Normal, {"@#G."}, {"@#G."}, 0, Mode::Normal, ""},
-    {"a Grindle in the way", step_right, Mode::Normal, {"@G.."}, {"@G.."}, 0, Mode::Normal, ""},
-    {"a repeat stops at a heap", step_right, Mode::Repeat, {"@#.."}, {"@#.."}, 0, Mode::Normal, ""},
+    {"against another heap",
+     action_step_right,
+     Mode::Normal,
+     {"@##."},
+     {"@##."},
+     0,
+     Mode::Normal,
+     ""},
+    {"against a Grindle", action_step_right, Mode::Normal, {"@#G."}, {"@#G."}, 0, Mode::Normal, ""},
+    {"a Grindle in the way",
+     action_step_right,
+     Mode::Normal,
+     {"@G.."},
+     {"@G.."},
+     0,
+     Mode::Normal,
+     ""},
+    {"a repeat stops at a heap",
+     action_step_right,
+     Mode::Repeat,
+     {"@#.."},
+     {"@#.."},
+     0,
+     Mode::Normal,
+     ""},
     {"a repeat stops at a blocked heap",
-     step_right,
+     action_step_right,
      Mode::Repeat,
      {"@##."},
      {"@##."},
@@ -105,7 +134,7 @@ const HeapCase heap_cases[] = {
      Mode::Normal,
      ""},
     {"a repeat walks on where nothing is in the way",
-     step_right,
+     action_step_right,
      Mode::Repeat,
      {"@..."},
      {".@.."},
@@ -135,7 +164,7 @@ TEST(Sonic, InLastStandTheBlastStillScoresTwenty) {
   place_board(9, 9, {"G..", ".@.", "..G"});
   game.sonic_count = 1;
   game.mode = Mode::LastStand;
-  EXPECT_EQ(cmd_sonic(), 1);
+  EXPECT_EQ(action_sonic(), 1);
   EXPECT_EQ(game.score, 40);
   EXPECT_EQ(game.mode, Mode::LastStand);
 }
@@ -155,16 +184,16 @@ TEST(Teleport, NeverLandsWhereThePlayerStands) {
   game.player_y = game.prev_y = first_y;
   game.grindles_left = 0;
   game.first_teleport = 0;
-  EXPECT_EQ(cmd_teleport(), 1);
+  EXPECT_EQ(action_teleport(), 1);
   EXPECT_EQ(game.player_x, second_x);
   EXPECT_EQ(game.player_y, second_y);
-  EXPECT_EQ(cell_at(first_x, first_y), Cell::Empty);
+  EXPECT_EQ(board_cell_at(first_x, first_y), Cell::Empty);
 }
 
 TEST(AutomaticModes, LastStandTakesTheTurn) {
   start_rules();
   place_board(9, 9, {"...", ".@.", "..G"});
-  EXPECT_EQ(cmd_last_stand(), 1);
+  EXPECT_EQ(action_last_stand(), 1);
   EXPECT_EQ(game.mode, Mode::LastStand);
 }
 
@@ -172,7 +201,7 @@ TEST(AutomaticModes, OneToOneWithNoGrindleNear) {
   start_rules();
   place_board(9, 9, {"....", ".@..", "...G"});
   game.mode = Mode::Repeat;
-  EXPECT_EQ(cmd_one_to_one(), 1);
+  EXPECT_EQ(action_one_to_one(), 1);
   EXPECT_EQ(game.mode, Mode::OneToOne);
 }
 

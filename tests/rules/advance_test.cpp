@@ -21,7 +21,7 @@ TEST(Advance, EveryGrindleStepsOnceTowardsThePlayer) {
   for (int x = 0; x < board_columns; x += 3) {
     for (int y = 0; y < board_rows; y += 3) {
       if (std::abs(x - 12) <= 1 && std::abs(y - 11) <= 1) continue;
-      cell_at(x, y) = Cell::Grindle;
+      board_cell_at(x, y) = Cell::Grindle;
       ++game.grindles_left;
     }
   }
@@ -37,7 +37,7 @@ TEST(Advance, EveryGrindleStepsOnceTowardsThePlayer) {
       if (old.cells[x * board_rows + y] != Cell::Grindle) continue;
       const int tx = x + sign(12 - x);
       const int ty = y + sign(11 - y);
-      EXPECT_EQ(cell_at(tx, ty), Cell::Grindle) << "from " << x << "," << y;
+      EXPECT_EQ(board_cell_at(tx, ty), Cell::Grindle) << "from " << x << "," << y;
       ++moved;
     }
   }

@@ -40,5 +40,5 @@ void start_rules() {
   game = GameState{};
   board = Board{};
   recording = false;
-  set_report(&square_recorder);
+  rules_report_set(&square_recorder);
 }

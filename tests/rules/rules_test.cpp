@@ -44,11 +44,11 @@ class Rules : public ::testing::Test {
   void SetUp() override {
     board = {};
     game = GameState{};
-    set_report(&recorder);
+    rules_report_set(&recorder);
   }
-  void TearDown() override { set_report(nullptr); }
+  void TearDown() override { rules_report_set(nullptr); }
   void put(int x, int y, Cell cell) {
-    cell_at(x, y) = cell;
+    board_cell_at(x, y) = cell;
     if (cell == Cell::Grindle) ++game.grindles_left;
   }
   Recorder recorder;
@@ -64,7 +64,7 @@ TEST(LevelGoesOn, OnlyQuitAndGameOverEndIt) {
                {Mode::SonicBlast, true}, {Mode::GameOver, false}, {Mode::OneToOne, true},
                {Mode::Repeat, true}};
   for (const auto& c : cases) {
-    EXPECT_EQ(level_goes_on(c.mode), c.goes_on) << static_cast<int>(c.mode);
+    EXPECT_EQ(state_level_goes_on(c.mode), c.goes_on) << static_cast<int>(c.mode);
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(Rules, ALevelStartsByShowingItsFiguresThenClearsAndSetsTheBoard) {
   game.player_x = 3;
   game.player_y = 4;
   put(20, 20, Cell::Heap);
-  start_level();
+  level_start();
   EXPECT_EQ(game.level, 3);
   EXPECT_EQ(game.score, 250);
   EXPECT_EQ(game.grindles_left, 15);
@@ -118,7 +118,7 @@ TEST_F(Rules, ALevelStartsByShowingItsFiguresThenClearsAndSetsTheBoard) {
   int grindles = 0;
   for (Cell cell : board.cells) grindles += cell == Cell::Grindle;
   EXPECT_EQ(grindles, 15);
-  EXPECT_EQ(cell_at(game.player_x, game.player_y), Cell::Empty);
+  EXPECT_EQ(board_cell_at(game.player_x, game.player_y), Cell::Empty);
 }
 
 TEST_F(Rules, TheLastScrewdriverLatchesItsButtonAndTheNextLevelFreesIt) {
@@ -127,14 +127,14 @@ TEST_F(Rules, TheLastScrewdriverLatchesItsButtonAndTheNextLevelFreesIt) {
   game.player_x = 5;
   game.player_y = 5;
   put(4, 4, Cell::Grindle);
-  EXPECT_TRUE(cmd_sonic());
+  EXPECT_TRUE(action_sonic());
   EXPECT_EQ(game.sonic_count, 0);
   EXPECT_EQ(game.score, 20);
   ASSERT_GE(recorder.log.size(), 3u);
   EXPECT_EQ(recorder.log.front(), "sonic");
   EXPECT_EQ(recorder.log.back(), "latch");
   recorder.log.clear();
-  end_level();
+  level_end();
   EXPECT_EQ(recorder.log, (Log{"unlatch"}));
 }
 

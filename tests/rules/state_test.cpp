@@ -19,16 +19,17 @@ TEST(RandomGenerator, EdgeCasesOfTheGenerator) {
 TEST(RandomGenerator, EmptySquareSkipsEveryOccupiedOne) {
   // Every square taken but three: each search lands on one of them.
   for (int x = 0; x < board_columns; ++x)
-    for (int y = 0; y < board_rows; ++y) cell_at(x, y) = (x + y) % 2 ? Cell::Grindle : Cell::Heap;
-  cell_at(0, 0) = Cell::Empty;
-  cell_at(25, 24) = Cell::Empty;
-  cell_at(13, 7) = Cell::Empty;
+    for (int y = 0; y < board_rows; ++y)
+      board_cell_at(x, y) = (x + y) % 2 ? Cell::Grindle : Cell::Heap;
+  board_cell_at(0, 0) = Cell::Empty;
+  board_cell_at(25, 24) = Cell::Empty;
+  board_cell_at(13, 7) = Cell::Empty;
   game.seed = 5;
   int found[3] = {};
   for (int i = 0; i < 300; ++i) {
     int x = -1, y = -1;
     random_empty_square(x, y);
-    ASSERT_EQ(cell_at(x, y), Cell::Empty) << x << ", " << y;
+    ASSERT_EQ(board_cell_at(x, y), Cell::Empty) << x << ", " << y;
     found[(x == 0) ? 0 : (x == 25) ? 1 : 2]++;
   }
   for (int n : found) EXPECT_GT(n, 0);  // the corners are reachable too
@@ -67,8 +68,8 @@ TEST(GrindleAdjacent, OnlyGrindlesAroundThePlayerCount) {
     board = {};
     game.player_x = c.px;
     game.player_y = c.py;
-    cell_at(c.gx, c.gy) = c.code;
-    EXPECT_EQ(grindle_adjacent() != 0, c.adjacent != 0)
+    board_cell_at(c.gx, c.gy) = c.code;
+    EXPECT_EQ(board_grindle_beside_player() != 0, c.adjacent != 0)
         << "player " << c.px << "," << c.py << " piece " << c.gx << "," << c.gy;
   }
 }

@@ -64,12 +64,12 @@ class BoardDrawing : public ScreenTest {
     board = {};
   }
   static void arrange() {
-    cell_at(0, 0) = Cell::Grindle;
-    cell_at(25, 0) = Cell::Grindle;
-    cell_at(0, 24) = Cell::Heap;
-    cell_at(25, 24) = Cell::Heap;
-    cell_at(12, 12) = Cell::Grindle;
-    cell_at(13, 12) = Cell::Heap;
+    board_cell_at(0, 0) = Cell::Grindle;
+    board_cell_at(25, 0) = Cell::Grindle;
+    board_cell_at(0, 24) = Cell::Heap;
+    board_cell_at(25, 24) = Cell::Heap;
+    board_cell_at(12, 12) = Cell::Grindle;
+    board_cell_at(13, 12) = Cell::Heap;
     game.player_x = 5;
     game.player_y = 7;
   }
@@ -82,8 +82,8 @@ class BoardDrawing : public ScreenTest {
     const Image* sheet = icons ? &sheet_ : nullptr;
     for (int x = 0; x < 26; ++x)
       for (int y = 0; y < 25; ++y)
-        if (cell_at(x, y) != Cell::Empty)
-          model_cell(m, sheet, 15 + 18 * x, 15 + 18 * y, static_cast<int>(cell_at(x, y)));
+        if (board_cell_at(x, y) != Cell::Empty)
+          model_cell(m, sheet, 15 + 18 * x, 15 + 18 * y, static_cast<int>(board_cell_at(x, y)));
     model_cell(m, sheet, 15 + 18 * 5, 15 + 18 * 7, static_cast<int>(Picture::Player));
 
     drawn.clear();

@@ -72,7 +72,7 @@ void prepare_screen(bool icons) {
     mouse_set_x_range(0, 639);
     mouse_set_y_range(0, 479);
   }
-  set_report(&screen_report());  // as start-up does: the rules' changes reach the screen
+  rules_report_set(&screen_report());  // as start-up does: the rules' changes reach the screen
   screen_draw_main();
   game.icons_loaded = 0;
   if (icons) {

@@ -61,11 +61,11 @@ int squares_drawn() {
       const int left = 15 + 18 * x, top = 15 + 18 * y;
       const bool is_player = x == game.player_x && y == game.player_y;
       const bool empty = plain(s, left, top, left + 16, top + 16, 3);
-      if ((cell_at(x, y) != Cell::Empty || is_player) == empty) {
+      if ((board_cell_at(x, y) != Cell::Empty || is_player) == empty) {
         return ::testing::AssertionFailure()
-               << "square (" << x << ", " << y << ") holds " << static_cast<int>(cell_at(x, y))
-               << (is_player ? " and the player" : "") << " but shows "
-               << (empty ? "nothing" : "something");
+               << "square (" << x << ", " << y << ") holds "
+               << static_cast<int>(board_cell_at(x, y)) << (is_player ? " and the player" : "")
+               << " but shows " << (empty ? "nothing" : "something");
       }
     }
   }
@@ -87,8 +87,8 @@ class CloseInMode : public ::testing::TestWithParam<Mode> {};
 TEST_P(CloseInMode, RedrawsTheBoardUnlessTheGameIsOver) {
   const Mode mode = GetParam();
   prepare_screen(true);
-  start_game();
-  start_level();
+  game_start();
+  level_start();
   game.mode = mode;
   drawn.clear();
   draw_cell_observer = record_cell;
@@ -162,8 +162,8 @@ TEST(OpenCard, AQuitRequestEndsTheWait) {
 // first level draws its own.
 TEST(BestCardAfterAGame, WipesTheBoardForTheNextLevel) {
   prepare_screen(true);
-  start_game();
-  start_level();
+  game_start();
+  level_start();
   game.score = 1234;
   game.mode = Mode::GameOver;
   Screen shown;
@@ -172,7 +172,7 @@ TEST(BestCardAfterAGame, WipesTheBoardForTheNextLevel) {
   headless_key(100, ' ');
   drawn.clear();
   draw_cell_observer = record_cell;
-  end_game();
+  game_end();
   draw_cell_observer = nullptr;
   const Screen after = capture();
 
@@ -180,8 +180,8 @@ TEST(BestCardAfterAGame, WipesTheBoardForTheNextLevel) {
   EXPECT_TRUE(plain(after, 14, 14, 482, 464, 3));
   EXPECT_EQ(squares_drawn(), 0);
 
-  start_game();
-  start_level();
+  game_start();
+  level_start();
   EXPECT_TRUE(board_shown(capture()));
 }
 
@@ -262,7 +262,7 @@ TEST_P(DuringPlay, OpensClosesAndGivesTheBoardBack) {
   });
   headless_key(100, 27);
 
-  ASSERT_EQ(skrandel_main(), 0);
+  ASSERT_EQ(program_main(), 0);
   ASSERT_TRUE(in_play);
   ASSERT_EQ(game.mode, Mode::Quit);
 

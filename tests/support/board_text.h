@@ -19,14 +19,14 @@ inline void place_board(int ox, int oy, const std::vector<std::string>& rows) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
       const int x = ox + static_cast<int>(c);
       const int y = oy + static_cast<int>(r);
-      ASSERT_TRUE(on_board(x, y)) << "square " << x << "," << y;
+      ASSERT_TRUE(board_contains(x, y)) << "square " << x << "," << y;
       switch (rows[r][c]) {
         case 'G':
-          cell_at(x, y) = Cell::Grindle;
+          board_cell_at(x, y) = Cell::Grindle;
           ++game.grindles_left;
           break;
         case '#':
-          cell_at(x, y) = Cell::Heap;
+          board_cell_at(x, y) = Cell::Heap;
           break;
         case '@':
           game.player_x = game.prev_x = x;
@@ -45,7 +45,7 @@ inline std::vector<std::string> board_window(int ox, int oy, int width, int heig
   for (int y = oy; y < oy + height; ++y) {
     std::string row;
     for (int x = ox; x < ox + width; ++x) {
-      const Cell cell = cell_at(x, y);
+      const Cell cell = board_cell_at(x, y);
       if (x == game.player_x && y == game.player_y && cell == Cell::Empty) {
         row += '@';
       } else {
@@ -66,7 +66,7 @@ inline int pieces_outside(int ox, int oy, int width, int height) {
   for (int x = 0; x < board_columns; ++x) {
     for (int y = 0; y < board_rows; ++y) {
       const bool inside = x >= ox && x < ox + width && y >= oy && y < oy + height;
-      if (!inside && cell_at(x, y) != Cell::Empty) ++count;
+      if (!inside && board_cell_at(x, y) != Cell::Empty) ++count;
     }
   }
   return count;

@@ -57,12 +57,12 @@ inline ReplayItem command_item(TurnCommand command) { return ReplayItem{false, c
 // Whether a step leaves the player uncaught after the Grindles' answer, tried on a copy.
 inline bool step_is_safe(int k) {
   const int tx = game.player_x + step_dx[k], ty = game.player_y + step_dy[k];
-  if (!on_board(tx, ty)) return false;
+  if (!board_contains(tx, ty)) return false;
   const GameState game_then = game;
   const Board board_then = board;
   bool safe = false;
-  if (carry_out_given(GivenCommand{step_command(k), false}) && level_goes_on(game.mode) &&
-      (game.player_x == tx && game.player_y == ty)) {
+  if (command_carry_out_given(GivenCommand{step_command(k), false}) &&
+      state_level_goes_on(game.mode) && (game.player_x == tx && game.player_y == ty)) {
     advance_grindles();
     safe = game.mode != Mode::GameOver;
   }
@@ -99,37 +99,37 @@ inline Replay bot_game(const BotGameAsked& asked) {
   replay.started_s = asked.started_s;
   std::mt19937 choices(asked.choices);
   recorder = Recorder{&replay};
-  set_report(nullptr);
-  set_draw_watch(watch_draws);
+  rules_report_set(nullptr);
+  random_set_draw_watch(watch_draws);
   game = GameState{};
   game.mode = Mode::Normal;
   int turns = 0;
   bool levels_go_on = true;
   while (levels_go_on) {
-    start_level();
+    level_start();
     for (;;) {
-      if (aid_takes_turn()) break;
+      if (action_aid_takes_turn()) break;
       std::vector<ReplayItem> items =
           turns >= asked.max_turns ? std::vector<ReplayItem>{command_item(TurnCommand::GiveUp)}
                                    : choose(choices);
       recorder.landing = true;
-      const bool used = carry_out_given(GivenCommand{items.back().command, false});
+      const bool used = command_carry_out_given(GivenCommand{items.back().command, false});
       recorder.landing = false;
       if (!used) {
         items = {command_item(TurnCommand::Stay)};
-        carry_out_given(GivenCommand{TurnCommand::Stay, false});
+        command_carry_out_given(GivenCommand{TurnCommand::Stay, false});
       }
       replay.items.insert(replay.items.end(), items.begin(), items.end());
       game.prev_x = game.player_x;
       game.prev_y = game.player_y;
-      if (!level_goes_on(game.mode)) break;
+      if (!state_level_goes_on(game.mode)) break;
       ++turns;
       if (advance_grindles()) break;
     }
-    end_level();
-    levels_go_on = level_goes_on(game.mode);
+    level_end();
+    levels_go_on = state_level_goes_on(game.mode);
   }
-  set_draw_watch(nullptr);
+  random_set_draw_watch(nullptr);
   replay.result = ReplayResult{ReplayEnd::Over, game.level, game.score, turns};
   return replay;
 }

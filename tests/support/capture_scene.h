@@ -10,7 +10,7 @@ inline void arrange_capture(int32_t score) {
   for (Cell& cell : board.cells) cell = Cell::Empty;
   game.player_x = game.prev_x = 10;
   game.player_y = game.prev_y = 10;
-  cell_at(11, 10) = Cell::Grindle;
+  board_cell_at(11, 10) = Cell::Grindle;
   game.grindles_left = 1;
   game.score = score;
 }

@@ -20,7 +20,7 @@ TEST(Sonic, DestroysTheGrindlesAroundForTwentyEach) {
   game.mode = Mode::Normal;
   note_draws();
   const uint64_t start_ms = headless_now_ms();
-  EXPECT_EQ(cmd_sonic(), 1);
+  EXPECT_EQ(action_sonic(), 1);
   EXPECT_GE(headless_now_ms() - start_ms, 50u);
   EXPECT_EQ(board_window(9, 9, 4, 3), (std::vector<std::string>{".#..", ".@..", "...G"}));
   EXPECT_EQ(game.score, 5 + 60);
@@ -40,7 +40,7 @@ TEST(Sonic, NoGrindleAroundStillCostsAScrewdriverAndFlashes) {
   game.sonic_count = 1;
   note_draws();
   const uint64_t start_ms = headless_now_ms();
-  const int clicks = crash_clicks_during([] { EXPECT_EQ(cmd_sonic(), 1); });
+  const int clicks = crash_clicks_during([] { EXPECT_EQ(action_sonic(), 1); });
   EXPECT_EQ(clicks, 0) << "nothing destroyed, no click";
   EXPECT_GE(headless_now_ms() - start_ms, 50u);
   EXPECT_EQ(game.sonic_count, 0);
@@ -58,7 +58,7 @@ TEST(Sonic, NoneLeftDoesNothing) {
   game.sonic_count = 0;
   note_draws();
   const uint64_t start_ms = headless_now_ms();
-  EXPECT_EQ(cmd_sonic(), 0);
+  EXPECT_EQ(action_sonic(), 0);
   EXPECT_EQ(headless_now_ms(), start_ms);
   EXPECT_EQ(game.sonic_count, 0);
   EXPECT_EQ(board_window(9, 9, 3, 3), (std::vector<std::string>{"G..", ".@.", "..."}));
@@ -77,17 +77,17 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   place_board(0, 0, {});
   game.player_x = game.prev_x = px;
   game.player_y = game.prev_y = py;
-  cell_at(px - 1, py) = Cell::Grindle;
-  cell_at(px + 1, py + 1) = Cell::Grindle;
-  cell_at(tx, ty == 0 ? 1 : ty - 1) = Cell::Grindle;
-  cell_at(px + 3, py) = Cell::Grindle;
+  board_cell_at(px - 1, py) = Cell::Grindle;
+  board_cell_at(px + 1, py + 1) = Cell::Grindle;
+  board_cell_at(tx, ty == 0 ? 1 : ty - 1) = Cell::Grindle;
+  board_cell_at(px + 3, py) = Cell::Grindle;
   game.grindles_left = 4;
   game.first_teleport = 1;
   game.mode = Mode::Normal;
   ui_group_draw_button(aid_group, 3, Press::Down);
   note_draws();
 
-  EXPECT_EQ(cmd_teleport(), 1);
+  EXPECT_EQ(action_teleport(), 1);
   EXPECT_EQ(game.player_x, tx);
   EXPECT_EQ(game.player_y, ty);
   EXPECT_EQ(game.prev_x, tx);
@@ -95,8 +95,8 @@ TEST(Teleport, TheFirstOfALevelBlastsAroundBothSquares) {
   EXPECT_EQ(game.first_teleport, 0);
   EXPECT_EQ(game.score, 60);
   EXPECT_EQ(game.grindles_left, 1);
-  EXPECT_EQ(cell_at(px + 3, py), Cell::Grindle);
-  EXPECT_EQ(cell_at(px, py), Cell::Empty);
+  EXPECT_EQ(board_cell_at(px + 3, py), Cell::Grindle);
+  EXPECT_EQ(board_cell_at(px, py), Cell::Empty);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(3), 7);
 
@@ -135,14 +135,14 @@ TEST(Teleport, TheSecondOfALevelLandsNextToAGrindleAndIsCaught) {
   game.player_x = game.prev_x = px;
   game.player_y = game.prev_y = py;
   const int gx = tx == 25 ? 24 : tx + 1;
-  cell_at(gx, ty) = Cell::Grindle;
+  board_cell_at(gx, ty) = Cell::Grindle;
   game.grindles_left = 1;
   game.first_teleport = 0;
   note_draws();
-  EXPECT_EQ(cmd_teleport(), 1);
+  EXPECT_EQ(action_teleport(), 1);
   EXPECT_EQ(game.player_x, tx);
   EXPECT_EQ(game.player_y, ty);
-  EXPECT_EQ(cell_at(gx, ty), Cell::Grindle);
+  EXPECT_EQ(board_cell_at(gx, ty), Cell::Grindle);
   EXPECT_EQ(drawn_text(), std::to_string(px) + "," + std::to_string(py) + " E  " +
                               std::to_string(tx) + "," + std::to_string(ty) + " P");
   headless_call(0, [] {});
@@ -157,7 +157,7 @@ TEST(AutomaticModes, OneToOneWithAGrindleAlreadyNextToThePlayer) {
   place_board(9, 9, {"...", ".@.", "..G"});
   game.mode = Mode::Normal;
   ui_group_draw_button(aid_group, 1, Press::Down);
-  EXPECT_EQ(cmd_one_to_one(), 0);
+  EXPECT_EQ(action_one_to_one(), 0);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(1), 7);
 }

@@ -325,7 +325,7 @@ TEST(ScoreKills, PointsByMode) {
     kit_set_fill(solid_fill, 0, Backing::opaque);
     kit_rect(560, 38, 622, 58, RectStyle::filled);
     kit_set_fill(solid_fill, 3, Backing::opaque);
-    const int clicks = crash_clicks_during([&] { score_kills(c.k); });
+    const int clicks = crash_clicks_during([&] { advance_score_kills(c.k); });
     EXPECT_EQ(game.score, c.after) << "mode " << static_cast<int>(c.mode) << " k " << c.k;
     EXPECT_EQ(game.grindles_left, 9000 - c.k);
     EXPECT_EQ(clicks, 1);
@@ -343,7 +343,7 @@ TEST(ScoreKills, QuietStillCountsAndRedraws) {
   game.quiet = 1;
   game.mode = Mode::Normal;
   game.grindles_left = 3;
-  const int clicks = crash_clicks_during([] { score_kills(2); });
+  const int clicks = crash_clicks_during([] { advance_score_kills(2); });
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(game.score, 20);
   EXPECT_EQ(game.grindles_left, 1);

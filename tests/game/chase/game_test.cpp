@@ -62,7 +62,7 @@ TEST(WholeGame, LevelsClearedWithAndWithoutATeleport) {
   });
   headless_key(turn_ms, 'T');
   headless_call(new_level_ms, [&] { third = snapshot(); });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   ASSERT_TRUE(first && second && third);
   EXPECT_EQ(first->level, 1);
@@ -93,7 +93,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 8, {"..@G."});
-    cell_at(0, 24) = Cell::Grindle;
+    board_cell_at(0, 24) = Cell::Grindle;
     ++game.grindles_left;
     games_before = hof.games_played;
     note_draws();
@@ -109,7 +109,7 @@ TEST(WholeGame, CaughtWithQuietOn) {
     next_game = snapshot();
     quiet_face = command_button_face(5);
   });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   ASSERT_TRUE(waiting && next_game);
   EXPECT_EQ(waiting->mode, Mode::GameOver);
@@ -137,7 +137,7 @@ TEST(WholeGame, CaughtWithPointsPlaysTheTuneAndRecordsTheGame) {
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 8, {"..@..", "...G."});
-    cell_at(0, 24) = Cell::Grindle;
+    board_cell_at(0, 24) = Cell::Grindle;
     ++game.grindles_left;
     game.score = 50;
     games_before = hof.games_played;
@@ -149,7 +149,7 @@ TEST(WholeGame, CaughtWithPointsPlaysTheTuneAndRecordsTheGame) {
   headless_key(turn_ms, 13);   // the name as it stands
   headless_key(turn_ms, 'x');  // closes the card
   headless_call(new_level_ms, [&] { next_game = snapshot(); });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   EXPECT_GT(tune_while_waiting, 0);
   EXPECT_EQ(best_face, 5) << "the Best card is open";
@@ -170,7 +170,7 @@ TEST(WholeGame, NewGameInRepeatMode) {
   int32_t games_before = -1;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 0, {".....", ".....", ".....", "..@.."});
-    cell_at(25, 24) = Cell::Grindle;
+    board_cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
     game.score = 30;
     games_before = hof.games_played;
@@ -181,7 +181,7 @@ TEST(WholeGame, NewGameInRepeatMode) {
   headless_key(turn_ms, 13);   // the name
   headless_key(turn_ms, 'x');  // the card
   headless_call(new_level_ms, [&] { next_game = snapshot(); });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   ASSERT_TRUE(at_edge && next_game);
   EXPECT_EQ(at_edge->player_x, 10);
@@ -201,7 +201,7 @@ TEST(WholeGame, EscInRepeatModeLeavesWithoutRecording) {
   bool called_after_esc = false;
   headless_call(after_start_up_ms, [&] {
     place_board(8, 0, {".....", "..@.."});
-    cell_at(25, 24) = Cell::Grindle;
+    board_cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
     game.score = 30;
     games_before = hof.games_played;
@@ -210,7 +210,7 @@ TEST(WholeGame, EscInRepeatModeLeavesWithoutRecording) {
   headless_call(turn_ms, [&] { at_edge = snapshot(); });
   headless_key(turn_ms, 27, 1);
   headless_call(turn_ms, [&] { called_after_esc = true; });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   ASSERT_TRUE(at_edge);
   EXPECT_EQ(at_edge->player_y, 0);
@@ -243,11 +243,11 @@ TEST(WholeGame, KeysTypedDuringLastStandWait) {
     key_waiting = kbd_key_waiting();
     last_stand_face = aid_button_face(0);
     place_board(8, 8, {".....", ".....", "..@.."});
-    cell_at(25, 24) = Cell::Grindle;
+    board_cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
   });
   headless_call(turn_ms, [&] { after_key = snapshot(); });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   ASSERT_TRUE(next_level && after_key);
   EXPECT_EQ(next_level->level, 2);
@@ -277,7 +277,7 @@ TEST(WholeGame, OneToOneRunsUntilAGrindleIsNext) {
     board_after = board_window(3, 4, 8, 8);
     button_face = aid_button_face(1);
   });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   ASSERT_TRUE(after_run);
   EXPECT_EQ(after_run->mode, Mode::Normal);
@@ -299,7 +299,7 @@ TEST(WholeGame, AHeldClickWalksThePlayer) {
   std::optional<std::pair<int, int>> grindle;
   headless_call(after_start_up_ms, [&] {
     place_board(5, 5, {"@"});
-    cell_at(25, 24) = Cell::Grindle;
+    board_cell_at(25, 24) = Cell::Grindle;
     game.grindles_left = 1;
   });
   headless_mouse_move(turn_ms, 14 + 18 * 9 + 9, 14 + 18 * 5 + 9);
@@ -308,14 +308,14 @@ TEST(WholeGame, AHeldClickWalksThePlayer) {
     arrived = snapshot();
     for (int x = 0; x < board_columns; ++x) {
       for (int y = 0; y < board_rows; ++y) {
-        if (cell_at(x, y) == Cell::Grindle) grindle = {x, y};
+        if (board_cell_at(x, y) == Cell::Grindle) grindle = {x, y};
       }
     }
   });
   headless_mouse_button(turn_ms, false);
   headless_key(turn_ms, '2');
   headless_call(turn_ms, [&] { later = snapshot(); });
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
 
   ASSERT_TRUE(arrived && later && grindle);
   EXPECT_EQ(arrived->player_x, 9);

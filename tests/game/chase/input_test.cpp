@@ -1,7 +1,5 @@
 // Reading the player's command: the key table, Shift and the repeat, the mouse on the board and
 // on the three groups of buttons. Each case runs in a program of its own.
-#include "game/input.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,6 +7,7 @@
 #include <ostream>
 
 #include "chase_fixture.h"
+#include "game/play_input.h"
 #include "hosts/headless/host_headless.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -25,7 +24,7 @@ constexpr uint32_t later_ms = 1000;
 // The far Grindle keeps the level going; nothing is near the player at (10, 10).
 void board_with_player_in_the_middle() {
   place_board(8, 8, {".....", ".....", "..@..", ".....", ".....", "....."});
-  cell_at(20, 20) = Cell::Grindle;
+  board_cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
   game.mode = Mode::Normal;
 }
@@ -93,7 +92,7 @@ TEST_P(StepKey, TakesTheTurn) {
   headless_key(10, c.code, c.shift_flags);
   end_script();
   note_draws();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   const int x = 10 + c.dx;
   const int y = 10 + c.dy;
   EXPECT_EQ(game.player_x, x);
@@ -134,7 +133,7 @@ TEST_P(NoTurnKey, TheReaderWaitsOn) {
   headless_key(later_ms, '6');
   end_script();
   const uint64_t start_ms = headless_now_ms();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_GE(headless_now_ms() - start_ms, later_ms);
   EXPECT_EQ(game.player_x, 11);
   EXPECT_EQ(game.quiet, c.quiet_after);
@@ -152,7 +151,7 @@ TEST(KeyInput, QuietTwiceIsSoundOnWithTheButtonUp) {
   headless_key(later_ms, 'Q');
   headless_key(later_ms, ' ');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.quiet, 0);
   EXPECT_EQ(command_button_face(5), 7);
   EXPECT_EQ(command_group.latched & 0x20, 0);
@@ -181,7 +180,7 @@ TEST_P(CardKey, OpensTheCardWithoutATurn) {
   headless_key(500, '8');  // closes the card; it does not reach the reader
   headless_key(later_ms, '4');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(face_while_open, 5);
   EXPECT_EQ(command_button_face(c.button), 7);
   EXPECT_EQ(game.player_x, 9);
@@ -221,7 +220,7 @@ TEST_P(AidKey, DrawsItsButtonAndActs) {
   game.first_teleport = 1;
   headless_key(10, c.code);
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.mode, c.mode_after);
   EXPECT_EQ(aid_button_face(c.button), c.face_after);
   EXPECT_EQ(game.sonic_count, c.sonic_after);
@@ -262,7 +261,7 @@ TEST_P(LeavingKey, ReturnsAtOnce) {
   headless_key(0, '6');
   end_script();
   deliver_script_now();
-  EXPECT_EQ(read_command(), 1);
+  EXPECT_EQ(play_input_read_command(), 1);
   EXPECT_EQ(game.mode, c.mode_after);
   EXPECT_EQ(command_button_face(1), c.exit_face);
   EXPECT_EQ(kbd_key_waiting(), 1) << "the key typed after it stays";
@@ -280,7 +279,7 @@ TEST(KeyInput, OtherKeysEmptyTheBuffer) {
   headless_key(0, '6');
   end_script();
   deliver_script_now();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_x, 11);
   EXPECT_EQ(kbd_key_waiting(), 0);
 }
@@ -288,7 +287,7 @@ TEST(KeyInput, OtherKeysEmptyTheBuffer) {
 TEST(KeyInput, ARefusedStepTakesNoTurnAndStillEmptiesTheBuffer) {
   start_program();
   place_board(0, 0, {"@"});
-  cell_at(20, 20) = Cell::Grindle;
+  board_cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
   game.mode = Mode::Normal;
   headless_key(0, '7');
@@ -296,7 +295,7 @@ TEST(KeyInput, ARefusedStepTakesNoTurnAndStillEmptiesTheBuffer) {
   headless_key(later_ms, '3');
   end_script();
   deliver_script_now();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_x, 1);
   EXPECT_EQ(game.player_y, 1);
 }
@@ -312,13 +311,13 @@ TEST(Repeat, AStepEndingNextToAGrindleIsUndone) {
   headless_key(10, '8', shift);
   headless_key(later_ms, ' ');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.mode, Mode::Repeat);
   EXPECT_EQ(game.player_y, 9);
 
   note_draws();
   const uint64_t start_ms = headless_now_ms();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_GE(headless_now_ms() - start_ms, later_ms / 2) << "it waited for the Space";
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.player_x, 10);
@@ -329,7 +328,7 @@ TEST(Repeat, AStepEndingNextToAGrindleIsUndone) {
 TEST(Repeat, ARefusedStepAtTheEdgeKeepsTheModeButReplaysNothing) {
   start_program();
   place_board(8, 0, {"..@.."});
-  cell_at(20, 20) = Cell::Grindle;
+  board_cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
   game.mode = Mode::Repeat;
   game.last_key = 0x4800;
@@ -337,7 +336,7 @@ TEST(Repeat, ARefusedStepAtTheEdgeKeepsTheModeButReplaysNothing) {
   headless_call(500, [&] { mode_while_waiting = game.mode; });
   headless_key(500, '2');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(mode_while_waiting, Mode::Repeat);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.player_y, 1);
@@ -346,13 +345,13 @@ TEST(Repeat, ARefusedStepAtTheEdgeKeepsTheModeButReplaysNothing) {
 TEST(Repeat, AHeapInTheWayStopsIt) {
   start_program();
   place_board(8, 8, {"..#..", "..@.."});
-  cell_at(20, 20) = Cell::Grindle;
+  board_cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
   game.mode = Mode::Repeat;
   game.last_key = '8';
   headless_key(500, ' ');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(board_window(8, 8, 5, 2), (std::vector<std::string>{"..#..", "..@.."}));
 }
@@ -365,7 +364,7 @@ TEST(Repeat, AKeyTypedMeanwhileReplacesTheRepeatedOne) {
   headless_key(0, '2');
   end_script();
   deliver_script_now();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.player_y, 11);
 }
@@ -387,14 +386,14 @@ TEST(Repeat, AShiftTeleportNextToAGrindleTakesNoTurn) {
     tx = static_cast<int>(random_below(26));
     ty = static_cast<int>(random_below(25));
     game.seed = 31337;
-    cell_at(tx == 0 ? 1 : tx - 1, ty) = Cell::Grindle;
+    board_cell_at(tx == 0 ? 1 : tx - 1, ty) = Cell::Grindle;
     game.grindles_left = 1;
   });
   headless_key(0, 'T', shift);
   headless_key(later_ms, ' ');
   end_script();
   const uint64_t start_ms = headless_now_ms();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   ASSERT_FALSE(tx == 12 && ty == 12);
   EXPECT_EQ(game.player_x, tx);
   EXPECT_EQ(game.player_y, ty);
@@ -412,7 +411,7 @@ TEST(AutomaticModes, LastStandReadsNothing) {
   headless_key(0, '6');
   end_script();
   deliver_script_now();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(kbd_key_waiting(), 1);
   EXPECT_EQ(game.player_x, 10);
 }
@@ -422,14 +421,14 @@ TEST(AutomaticModes, OneToOneEndsWhenAGrindleIsNear) {
   board_with_player_in_the_middle();
   game.mode = Mode::OneToOne;
   ui_group_draw_button(aid_group, 1, Press::Down);
-  EXPECT_EQ(read_command(), 0) << "no Grindle near: the player stays";
+  EXPECT_EQ(play_input_read_command(), 0) << "no Grindle near: the player stays";
   EXPECT_EQ(game.mode, Mode::OneToOne);
 
-  cell_at(11, 11) = Cell::Grindle;
+  board_cell_at(11, 11) = Cell::Grindle;
   game.grindles_left = 2;
   headless_key(100, '4');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(aid_button_face(1), 7);
   EXPECT_EQ(game.player_x, 9) << "a command was read in the same call";
@@ -439,7 +438,7 @@ TEST(Quit, AWindowCloseEndsTheWaitAsEsc) {
   start_program();
   board_with_player_in_the_middle();
   headless_quit(300);
-  EXPECT_EQ(read_command(), 1);
+  EXPECT_EQ(play_input_read_command(), 1);
   EXPECT_EQ(game.mode, Mode::Quit);
 }
 
@@ -504,7 +503,7 @@ TEST_P(Click, RunsItsCommand) {
     headless_key(later_ms, '6');
   }
   end_script();
-  EXPECT_EQ(read_command(), c.result);
+  EXPECT_EQ(play_input_read_command(), c.result);
   EXPECT_EQ(game.mode, c.mode_after);
   if (c.dx == elsewhere) {
     EXPECT_FALSE(game.player_x == 10 && game.player_y == 10);
@@ -547,14 +546,14 @@ TEST_P(BoardClick, StepsTowardsTheSquare) {
   const BoardClickCase& c = GetParam();
   start_program();
   place_board(8, 8, c.board);
-  cell_at(25, 0) = Cell::Grindle;
+  board_cell_at(25, 0) = Cell::Grindle;
   ++game.grindles_left;
   game.mode = Mode::Normal;
   headless_click(10, square_centre_x(c.col), square_centre_y(c.row));
   headless_key(later_ms, '2');
   end_script();
   const Board before = board;
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_x, c.x_after);
   EXPECT_EQ(game.player_y, c.y_after);
   EXPECT_EQ(game.prev_x, c.x_after);
@@ -575,7 +574,7 @@ TEST(MouseInput, AQuickClickOnTheOwnSquareStays) {
   headless_mouse_button(0, false);
   headless_key(later_ms, '8');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_x, 10);
   EXPECT_EQ(game.player_y, 10) << "the click stayed; the key waits for the next turn";
 }
@@ -588,10 +587,10 @@ TEST(MouseInput, AStayNeedsAFreshPress) {
   headless_mouse_button(0, true);
   headless_key(later_ms, '8');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_y, 10);
   const uint64_t start_ms = headless_now_ms();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_GE(headless_now_ms() - start_ms, later_ms / 2) << "the held button did not stay again";
   EXPECT_EQ(game.player_y, 9);
 }
@@ -625,7 +624,7 @@ TEST_P(StaleClick, IsNoStay) {
   kit_wait_until_ms(headless_now_ms() + 100);  // all of it comes while the game draws
   headless_key(later_ms, '2');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_x, c.x_after);
   EXPECT_EQ(game.player_y, c.y_after);
 }
@@ -643,7 +642,7 @@ TEST(MouseInput, APadPressDraggedOffIsCancelled) {
   headless_mouse_button(100, false);
   headless_key(later_ms, '2');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_x, 10);
   EXPECT_EQ(game.player_y, 11);
 }
@@ -655,7 +654,7 @@ TEST(MouseInput, WithoutAMouseTheButtonIsNeverLookedAt) {
   headless_click(10, square_centre_x(11), square_centre_y(10));
   headless_key(later_ms, '2');
   end_script();
-  EXPECT_EQ(read_command(), 0);
+  EXPECT_EQ(play_input_read_command(), 0);
   EXPECT_EQ(game.player_x, 10);
   EXPECT_EQ(game.player_y, 11);
 }

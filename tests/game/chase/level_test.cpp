@@ -25,9 +25,9 @@ int count_cells(Cell code) {
 
 TEST(StartLevel, TheFirstLevelOfAGame) {
   start_program();
-  start_game();
+  game_start();
   note_draws();
-  start_level();
+  level_start();
   EXPECT_EQ(game.level, 1);
   EXPECT_EQ(game.score, 0);
   EXPECT_EQ(game.sonic_count, 1);
@@ -36,7 +36,7 @@ TEST(StartLevel, TheFirstLevelOfAGame) {
   EXPECT_EQ(game.grindles_left, 5);
   EXPECT_EQ(count_cells(Cell::Grindle), 5);
   EXPECT_EQ(count_cells(Cell::Heap), 0);
-  EXPECT_EQ(cell_at(game.player_x, game.player_y), Cell::Empty);
+  EXPECT_EQ(board_cell_at(game.player_x, game.player_y), Cell::Empty);
   EXPECT_EQ(game.prev_x, game.player_x);
   EXPECT_EQ(game.prev_y, game.player_y);
   // The status numbers: Level 1 at the left, Sonic " 1" in the middle, Score 0 at the right.
@@ -54,11 +54,11 @@ TEST(StartLevel, TheFirstLevelOfAGame) {
 
 TEST(StartLevel, ErasesThePreviousBoardThenDrawsTheNewOne) {
   start_program();
-  start_game();
+  game_start();
   place_board(3, 3, {"G.#", ".@.", "..G"});
   game.level = 2;
   note_draws();
-  start_level();
+  level_start();
   const auto& d = drawn_squares();
   // First the player's square, then every square the old board still held, column by column.
   ASSERT_GE(d.size(), 4u);
@@ -68,7 +68,7 @@ TEST(StartLevel, ErasesThePreviousBoardThenDrawsTheNewOne) {
   for (size_t i = 4; i < d.size(); ++i) {
     if (d[i].code == Picture::Grindle) {
       ++pieces;
-      EXPECT_EQ(cell_at(d[i].x, d[i].y), Cell::Grindle);
+      EXPECT_EQ(board_cell_at(d[i].x, d[i].y), Cell::Grindle);
     }
   }
   EXPECT_EQ(pieces, 15u);
@@ -86,10 +86,10 @@ TEST(StartLevel, ErasesThePreviousBoardThenDrawsTheNewOne) {
 
 TEST(StartLevel, ClearingLevelThreeAddsThreeHundred) {
   start_program();
-  start_game();
+  game_start();
   game.level = 3;
   game.score = 1234;
-  start_level();
+  level_start();
   EXPECT_EQ(game.level, 4);
   EXPECT_EQ(game.score, 1534);
   EXPECT_EQ(game.grindles_left, 20);
@@ -101,14 +101,14 @@ TEST(StartLevel, FullBoardsFromLevel129On) {
   start_program();
   game.quiet = 1;
   for (int level : {128, 129, 130, 131, 200, 400, 2000}) {
-    start_game();
+    game_start();
     game.level = level;
     game.score = 0;
-    start_level();
+    level_start();
     const int expected = level + 1 < 129 ? 5 * (level + 1) : 645;
     EXPECT_EQ(game.grindles_left, expected) << "level " << level + 1;
     EXPECT_EQ(count_cells(Cell::Grindle), expected);
-    EXPECT_EQ(cell_at(game.player_x, game.player_y), Cell::Empty);
+    EXPECT_EQ(board_cell_at(game.player_x, game.player_y), Cell::Empty);
     EXPECT_EQ(game.score, 100 * level) << "the bonus never turns negative";
   }
 }
@@ -135,7 +135,7 @@ TEST(EndLevel, LeavesTheAutomaticModesAndCountsScrewdrivers) {
     game.mode = c.mode;
     game.sonic_count = c.sonic_count;
     game.first_teleport = c.first_teleport;
-    end_level();
+    level_end();
     EXPECT_EQ(game.mode, c.mode_after);
     EXPECT_EQ(game.sonic_count, c.sonic_after);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(aid_button_face(i), i == c.button ? 7 : 5);
@@ -156,12 +156,12 @@ bool status_bar_black() {
 
 TEST(EndGame, WithoutPointsNothingIsRecordedAndTheNumbersAreCleared) {
   start_program();
-  start_game();
-  start_level();
+  game_start();
+  level_start();
   const int32_t games = hof.games_played;
   game.mode = Mode::GameOver;
   game.score = 0;
-  end_game();
+  game_end();
   EXPECT_EQ(hof.games_played, games);
   EXPECT_TRUE(status_bar_black());
   kit_rect(0, 0, 0, 0, RectStyle::filled);
@@ -170,20 +170,20 @@ TEST(EndGame, WithoutPointsNothingIsRecordedAndTheNumbersAreCleared) {
 
 TEST(EndGame, QuittingRecordsNothingAndLeavesTheNumbers) {
   start_program();
-  start_game();
-  start_level();
+  game_start();
+  level_start();
   const int32_t games = hof.games_played;
   game.mode = Mode::Quit;
   game.score = 500;
-  end_game();
+  game_end();
   EXPECT_EQ(hof.games_played, games);
   EXPECT_FALSE(status_bar_black());
 }
 
 TEST(EndGame, AScoreIsRecordedAndTheBestCardShowsItsPlace) {
   start_program();
-  start_game();
-  start_level();
+  game_start();
+  level_start();
   const int32_t games = hof.games_played;
   game.mode = Mode::GameOver;
   game.level = 4;
@@ -194,7 +194,7 @@ TEST(EndGame, AScoreIsRecordedAndTheBestCardShowsItsPlace) {
   headless_key(100, 13);  // closes the card (and ends a name entry, if it asks for one)
   headless_key(500, 13);
   headless_call(10000, [] {});
-  end_game();
+  game_end();
   EXPECT_EQ(hof.games_played, games + 1);
   EXPECT_EQ(hof.entries[0].score, 1000000);
   EXPECT_EQ(hof.entries[0].level, 4);
@@ -207,11 +207,11 @@ TEST(EndGame, AScoreIsRecordedAndTheBestCardShowsItsPlace) {
 TEST(EndGame, AGameWithoutAPlaceIsOnTheFileAsSoonAsItEnds) {
   start_program();
   for (HofEntry& entry : hof.entries) entry.score = 10000;
-  start_game();
-  start_level();
+  game_start();
+  level_start();
   game.mode = Mode::GameOver;
   game.score = 300;
-  end_game();
+  game_end();
 
   std::ifstream in(use_fresh_hof_dir() + "/skran.hof", std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),

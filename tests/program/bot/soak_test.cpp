@@ -74,19 +74,20 @@ int safest_step() {
   int best = -1, best_score = -1000000;
   for (int k = 0; k < 9; ++k) {
     const int x = game.player_x + dx[k], y = game.player_y + dy[k];
-    if (!on_board(x, y)) continue;
-    const Cell target = cell_at(x, y);
+    if (!board_contains(x, y)) continue;
+    const Cell target = board_cell_at(x, y);
     if (target == Cell::Grindle) continue;
     if (target == Cell::Heap) {
       const int bx = x + dx[k], by = y + dy[k];
-      if ((dx[k] == 0 && dy[k] == 0) || !on_board(bx, by) || cell_at(bx, by) != Cell::Empty) {
+      if ((dx[k] == 0 && dy[k] == 0) || !board_contains(bx, by) ||
+          board_cell_at(bx, by) != Cell::Empty) {
         continue;
       }
     }
     int nearest = 1000, close = 0;
     for (int gx = 0; gx < board_columns; ++gx) {
       for (int gy = 0; gy < board_rows; ++gy) {
-        if (cell_at(gx, gy) != Cell::Grindle) continue;
+        if (board_cell_at(gx, gy) != Cell::Grindle) continue;
         const int d = std::max(std::abs(gx - x), std::abs(gy - y));
         nearest = std::min(nearest, d);
         if (d <= 2) ++close;
@@ -96,7 +97,7 @@ int safest_step() {
     int heaps = 0;               // a heap beside the player is a wall the Grindles break on
     for (int hx = x - 1; hx <= x + 1; ++hx) {
       for (int hy = y - 1; hy <= y + 1; ++hy) {
-        if (on_board(hx, hy) && cell_at(hx, hy) == Cell::Heap) {
+        if (board_contains(hx, hy) && board_cell_at(hx, hy) == Cell::Heap) {
           ++heaps;
         }
       }
@@ -211,7 +212,7 @@ TEST(Soak, BotPlaysWholeGamesAndTheInvariantsHold) {
   headless_set_calendar_seconds(1700000000 + static_cast<int64_t>(soak.rng() % 100000));
 
   headless_call(1500, bot_step);
-  const int status = skrandel_main();
+  const int status = program_main();
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(soak.failure, "");

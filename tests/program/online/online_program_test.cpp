@@ -76,17 +76,17 @@ int free_port() {
 struct Saved {
   GameState game_state = game;
   Board board_state = board;
-  Report* report_then = &report();
-  DrawWatch watch_then = current_draw_watch();
+  Report* report_then = &rules_report();
+  DrawWatch watch_then = random_draw_watch();
   Saved() {
-    set_report(nullptr);
-    set_draw_watch(nullptr);
+    rules_report_set(nullptr);
+    random_set_draw_watch(nullptr);
   }
   ~Saved() {
     game = game_state;
     board = board_state;
-    set_report(report_then);
-    set_draw_watch(watch_then);
+    rules_report_set(report_then);
+    random_set_draw_watch(watch_then);
   }
 };
 
@@ -100,9 +100,9 @@ constexpr int turns_before_giving_up = 8;
 bool survives(TurnCommand command) {
   const Saved saved;
   const int x = game.player_x, y = game.player_y;
-  if (!carry_out_given({command, false})) return false;
+  if (!command_carry_out_given({command, false})) return false;
   if (command != TurnCommand::Stay && game.player_x == x && game.player_y == y) return false;
-  if (!level_goes_on(game.mode)) return false;
+  if (!state_level_goes_on(game.mode)) return false;
   advance_grindles();
   return game.mode != Mode::GameOver;
 }
@@ -136,7 +136,7 @@ void after_the_game() {
 }
 
 void play_turn() {
-  if (!level_goes_on(game.mode)) {
+  if (!state_level_goes_on(game.mode)) {
     headless_key(600, 'x');  // the caught player's wait
     after_the_game();
     return;
@@ -168,7 +168,7 @@ int run_game(const std::string& dir, const std::string& server, int64_t now,
     options.daily = true;
     options.record = true;
     options.server = server;
-    _exit(skrandel_main(options));
+    _exit(program_main(options));
   }
   int status = -1;
   waitpid(child, &status, 0);
@@ -209,7 +209,7 @@ Program run_program(const std::string& dir, const std::vector<std::string>& argu
   return program;
 }
 
-std::string utc_day(int64_t seconds) {
+std::string daily_utc_day(int64_t seconds) {
   const std::time_t t = seconds;
   std::tm day{};
   gmtime_r(&t, &day);
@@ -223,7 +223,7 @@ class OnlineProgram : public ::testing::Test {
   void SetUp() override {
     dir = fresh_dir();
     now = static_cast<int64_t>(std::time(nullptr));
-    day = utc_day(now);
+    day = daily_utc_day(now);
     port = free_port();
     url = "http://127.0.0.1:" + std::to_string(port);
   }

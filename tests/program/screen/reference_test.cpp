@@ -61,7 +61,7 @@ class Reference : public ScreenTest {
     headless_set_calendar_seconds(new_year_2026);
   }
   static void board_scene(bool icons) {
-    seed_random(0);
+    game_seed_random(0);
     play_screen(icons);
     board = {};
     struct Piece {
@@ -71,7 +71,7 @@ class Reference : public ScreenTest {
     const Piece pieces[] = {{4, 2, Cell::Grindle},   {19, 4, Cell::Grindle}, {9, 17, Cell::Grindle},
                             {24, 22, Cell::Grindle}, {12, 9, Cell::Heap},    {13, 9, Cell::Heap},
                             {0, 0, Cell::Grindle},   {25, 24, Cell::Heap}};
-    for (const Piece& p : pieces) cell_at(p.x, p.y) = p.cell;
+    for (const Piece& p : pieces) board_cell_at(p.x, p.y) = p.cell;
     game.player_x = 14;
     game.player_y = 12;
     game.level = 3;
@@ -86,7 +86,7 @@ class Reference : public ScreenTest {
 };
 
 TEST_F(Reference, MainScreen) {
-  seed_random(0);
+  game_seed_random(0);
   open_screen();
   screen_draw_main();
   expect_reference("main_screen");
@@ -106,7 +106,7 @@ TEST_F(Reference, FirstLevelOfTheProgram) {
   setenv("CDTMP", folder().string().c_str(), 1);
   headless_call(4000, [] { expect_reference("first_level", false); });
   headless_quit(10);
-  EXPECT_EQ(skrandel_main(), 0);
+  EXPECT_EQ(program_main(), 0);
   unsetenv("CDTMP");
 }
 

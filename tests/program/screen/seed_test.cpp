@@ -9,12 +9,12 @@ namespace {
 
 TEST(RandomGenerator, SeedingFromAValueOrTheClock) {
   headless_reset();
-  seed_random(-2);
+  game_seed_random(-2);
   EXPECT_EQ(game.seed, 0xFFFFFFFEu);  // sign-extended
-  seed_random(300);
+  game_seed_random(300);
   EXPECT_EQ(game.seed, 300u);
   headless_set_calendar_seconds(0x12345678);
-  seed_random(0);
+  game_seed_random(0);
   EXPECT_EQ(game.seed, 0x5678u);  // the low 16 bits of the clock
 }
 

@@ -152,14 +152,14 @@ TEST_F(StartupShutdown, StartGameResetsTheGameButNotTheRest) {
   game.score = 123456;
   game.mode = Mode::GameOver;
   game.quiet = 1;
-  cell_at(3, 3) = Cell::Heap;
-  start_game();
+  board_cell_at(3, 3) = Cell::Heap;
+  game_start();
   EXPECT_EQ(game.level, 0);
   EXPECT_EQ(game.sonic_count, 0);
   EXPECT_EQ(game.score, 0);
   EXPECT_EQ(game.mode, Mode::Normal);
   EXPECT_EQ(game.quiet, 1);
-  EXPECT_EQ(cell_at(3, 3), Cell::Heap);
+  EXPECT_EQ(board_cell_at(3, 3), Cell::Heap);
 }
 
 // The icon sheet is used only when it is exactly 68 x 34; a sheet that loaded stays loaded.
@@ -204,7 +204,7 @@ TEST_F(StartupShutdown, IconSheetOrTextGlyphs) {
 
 TEST_F(StartupShutdown, NoDisplayEndsWithStatusOneAndNothingElse) {
   headless_set_display_available(false);
-  EXPECT_EQ(skrandel_main(), 1);
+  EXPECT_EQ(program_main(), 1);
   stop_logging();
   EXPECT_EQ(calls, Calls{"open_display"});
 }
@@ -216,7 +216,7 @@ class Quitting : public StartupShutdown {
   void expect_normal_end() {
     provide("arrows.pcx");
     provide("icons.pcx");
-    EXPECT_EQ(skrandel_main(), 0);
+    EXPECT_EQ(program_main(), 0);
     stop_logging();
     ASSERT_GE(calls.size(), shutdown_calls.size());
     EXPECT_EQ(Calls(calls.end() - static_cast<long>(shutdown_calls.size()), calls.end()),

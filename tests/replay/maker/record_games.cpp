@@ -54,25 +54,26 @@ TurnCommand move_command(int k) {
 struct Saved {
   GameState game_state = game;
   Board board_state = board;
-  Report* report_then = &report();
-  DrawWatch watch_then = current_draw_watch();
+  Report* report_then = &rules_report();
+  DrawWatch watch_then = random_draw_watch();
   Saved() {
-    set_report(nullptr);
-    set_draw_watch(nullptr);
+    rules_report_set(nullptr);
+    random_set_draw_watch(nullptr);
   }
   ~Saved() {
     game = game_state;
     board = board_state;
-    set_report(report_then);
-    set_draw_watch(watch_then);
+    rules_report_set(report_then);
+    random_set_draw_watch(watch_then);
   }
 };
 
 enum class Outcome { Caught, Cleared, GoesOn };
 
 Outcome try_command(TurnCommand command) {
-  if (!carry_out_given({command, false})) return Outcome::GoesOn;  // refused: nothing happened
-  if (!level_goes_on(game.mode)) return Outcome::Caught;
+  if (!command_carry_out_given({command, false}))
+    return Outcome::GoesOn;  // refused: nothing happened
+  if (!state_level_goes_on(game.mode)) return Outcome::Caught;
   const bool over = advance_grindles();
   if (game.mode == Mode::GameOver) return Outcome::Caught;
   return over ? Outcome::Cleared : Outcome::GoesOn;
@@ -82,7 +83,7 @@ int nearest_grindle() {
   int nearest = 100;
   for (int x = 0; x < board_columns; ++x) {
     for (int y = 0; y < board_rows; ++y) {
-      if (cell_at(x, y) == Cell::Grindle) {
+      if (board_cell_at(x, y) == Cell::Grindle) {
         nearest =
             std::min(nearest, std::max(std::abs(x - game.player_x), std::abs(y - game.player_y)));
       }
@@ -94,7 +95,7 @@ int nearest_grindle() {
 // A move's worth after the Grindles answer it; -1 when it gets the player caught.
 int worth_of_move(int k) {
   const int tx = game.player_x + step_dx[k], ty = game.player_y + step_dy[k];
-  if (!on_board(tx, ty)) return -1;
+  if (!board_contains(tx, ty)) return -1;
   const Saved saved;
   const int before = game.grindles_left;
   const Outcome outcome = try_command(move_command(k));
@@ -126,8 +127,8 @@ int pushing_move() {
     if (k == 4) continue;
     const int tx = game.player_x + step_dx[k], ty = game.player_y + step_dy[k];
     const int bx = tx + step_dx[k], by = ty + step_dy[k];
-    if (on_board(tx, ty) && cell_at(tx, ty) == Cell::Heap && on_board(bx, by) &&
-        cell_at(bx, by) == Cell::Empty && worth_of_move(k) >= 0) {
+    if (board_contains(tx, ty) && board_cell_at(tx, ty) == Cell::Heap && board_contains(bx, by) &&
+        board_cell_at(bx, by) == Cell::Empty && worth_of_move(k) >= 0) {
       return k;
     }
   }
@@ -171,20 +172,20 @@ bool search_level(std::vector<TurnCommand>& out, int& budget, int depth) {
 
 // The commands of a game from the seed that reaches the level (as far as the search gets).
 std::vector<TurnCommand> planned_game(uint32_t seed, int level) {
-  set_report(nullptr);
-  set_draw_watch(nullptr);
+  rules_report_set(nullptr);
+  random_set_draw_watch(nullptr);
   game = GameState{};
   game.mode = Mode::Normal;
   game.seed = seed;
-  start_level();
+  level_start();
   std::vector<TurnCommand> commands;
   while (game.level < level) {
     int budget = 200000;
     std::vector<TurnCommand> level_commands;
     if (!search_level(level_commands, budget, 0)) break;
     commands.insert(commands.end(), level_commands.begin(), level_commands.end());
-    end_level();
-    start_level();
+    level_end();
+    level_start();
   }
   std::fprintf(stderr, "planned: level %d score %d, %zu commands\n", game.level, game.score,
                commands.size());
@@ -389,7 +390,7 @@ bool do_letter(char letter) {
       return false;
     case 'Z':
     case 'z':
-      if (game.mode == Mode::GameOver || !level_goes_on(game.mode)) {
+      if (game.mode == Mode::GameOver || !state_level_goes_on(game.mode)) {
         if (letter == 'z') {
           headless_quit(pause * 2);  // the window closed while the capture is shown
         } else {
@@ -469,7 +470,7 @@ int play_scenario(const Scenario& scenario, const std::string& folder) {
   options.seed = scenario.seed;
   options.daily = scenario.daily;
   schedule(3000);
-  return skrandel_main(options);
+  return program_main(options);
 }
 
 int pin(const std::string& path, const char* picture) {

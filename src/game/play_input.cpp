@@ -1,4 +1,4 @@
-#include "game/input.h"
+#include "game/play_input.h"
 
 #include <optional>
 
@@ -56,7 +56,7 @@ void press_command_button(int pressed) {
 
 // The command a key stands for, when it is one that changes the game.
 std::optional<TurnCommand> turn_command_of_key(int code) {
-  switch (key_command_of(code)) {
+  switch (key_bindings_command_of(code)) {
     case KeyCommand::Exit:
       return TurnCommand::Exit;
     case KeyCommand::NewGame:
@@ -96,14 +96,14 @@ std::optional<TurnCommand> turn_command_of_key(int code) {
 void show_key_press(TurnCommand command) {
   if (command == TurnCommand::Exit) {
     ui_group_draw_button(command_group, command_button::exit, Press::Down);
-  } else if (const std::optional<Aid> aid = aid_of(command)) {
+  } else if (const std::optional<Aid> aid = command_aid_of(command)) {
     ui_group_draw_button(aid_group, aid_button(*aid), Press::Down);
   }
 }
 
 // The keys that change nothing of the game.
 void carry_out_other_key(int code) {
-  switch (key_command_of(code)) {
+  switch (key_bindings_command_of(code)) {
     case KeyCommand::About:
       cmd_about();
       break;
@@ -152,8 +152,8 @@ std::optional<TurnCommand> step_towards(const Square& target) {
   const int dy = target.row > game.player_y ? 1 : (target.row < game.player_y ? -1 : 0);
   const int tx = game.player_x + dx;
   const int ty = game.player_y + dy;
-  if (!on_board(tx, ty) || cell_at(tx, ty) != Cell::Empty) return std::nullopt;
-  return walk_command(dx, dy);
+  if (!board_contains(tx, ty) || board_cell_at(tx, ty) != Cell::Empty) return std::nullopt;
+  return command_for_walk(dx, dy);
 }
 
 // A click on the board walks one square towards it, or stays where the player stands.
@@ -210,7 +210,7 @@ class PlayerInput final : public CommandSource {
       if (std::optional<TurnCommand> command = command_of_event()) {
         return GivenCommand{*command, repeat};
       }
-      stop_repeat_beside_grindle();
+      action_stop_repeat_beside_grindle();
     }
   }
 
@@ -231,7 +231,7 @@ class PlayerInput final : public CommandSource {
   }
 
   void player_turn_done() override {
-    if (game.player_x != game.prev_x || game.player_y != game.prev_y) draw_player_move();
+    if (game.player_x != game.prev_x || game.player_y != game.prev_y) play_input_draw_player_move();
   }
 
   void grindles_moved(bool /*over*/) override { recording_turn_done(); }
@@ -269,12 +269,12 @@ class PlayerInput final : public CommandSource {
     if (ui_pointer_in_rect(aid_group.bounds)) {
       const int pressed = ui_group_press(aid_group);
       if (pressed == -1) return std::nullopt;
-      return aid_command(pressed);
+      return command_for_aid(pressed);
     }
     if (ui_pointer_in_rect(pad_group.bounds)) {
       const int pressed = ui_group_press_bevel(pad_group);
       if (pressed == -1) return std::nullopt;
-      return pad_command(pressed);
+      return command_for_pad(pressed);
     }
     return std::nullopt;
   }
@@ -293,13 +293,13 @@ PlayerInput the_player;
 
 }  // namespace
 
-void draw_player_move() {
+void play_input_draw_player_move() {
   screen_draw_cell(game.prev_x, game.prev_y, Picture::Empty, false);
   game.prev_x = game.player_x;
   game.prev_y = game.player_y;
   screen_draw_cell(game.player_x, game.player_y, Picture::Player, false);
 }
 
-CommandSource& player_input() { return the_player; }
+CommandSource& play_input_source() { return the_player; }
 
-bool read_command() { return play_player_turn(the_player); }
+bool play_input_read_command() { return turns_play_player_turn(the_player); }
