@@ -35,6 +35,7 @@
 #include "rules/commands.h"
 #include "rules/report.h"
 #include "rules/state.h"
+#include "support/rules_state_guard.h"
 
 #ifndef SKRANDEL_SERVER_PROGRAM
 #define SKRANDEL_SERVER_PROGRAM ""
@@ -73,23 +74,6 @@ int free_port() {
 
 // --- the player: safe steps until points are scored, then the game given up -----------------
 
-struct Saved {
-  GameState game_state = game;
-  Board board_state = board;
-  Report* report_then = &rules_report();
-  DrawWatch watch_then = random_draw_watch();
-  Saved() {
-    rules_report_set(nullptr);
-    random_set_draw_watch(nullptr);
-  }
-  ~Saved() {
-    game = game_state;
-    board = board_state;
-    rules_report_set(report_then);
-    random_set_draw_watch(watch_then);
-  }
-};
-
 constexpr uint16_t step_keys[] = {' ', '7', '8', '9', '4', '6', '1', '2', '3'};
 constexpr TurnCommand step_commands[] = {
     TurnCommand::Stay,     TurnCommand::UpLeft, TurnCommand::Up,
@@ -98,7 +82,7 @@ constexpr TurnCommand step_commands[] = {
 constexpr int turns_before_giving_up = 8;
 
 bool survives(TurnCommand command) {
-  const Saved saved;
+  const RulesStateGuard saved;
   const int x = game.player_x, y = game.player_y;
   if (!command_carry_out_given({command, false})) return false;
   if (command != TurnCommand::Stay && game.player_x == x && game.player_y == y) return false;

@@ -34,6 +34,7 @@
 #include "rules/state.h"
 #include "screens/board_render.h"
 #include "screens/main_screen.h"
+#include "support/rules_state_guard.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -50,23 +51,6 @@ TurnCommand move_command(int k) {
 }
 
 // --- trying commands on a copy of the game ---------------------------------------------------
-
-struct Saved {
-  GameState game_state = game;
-  Board board_state = board;
-  Report* report_then = &rules_report();
-  DrawWatch watch_then = random_draw_watch();
-  Saved() {
-    rules_report_set(nullptr);
-    random_set_draw_watch(nullptr);
-  }
-  ~Saved() {
-    game = game_state;
-    board = board_state;
-    rules_report_set(report_then);
-    random_set_draw_watch(watch_then);
-  }
-};
 
 enum class Outcome { Caught, Cleared, GoesOn };
 
@@ -96,7 +80,7 @@ int nearest_grindle() {
 int worth_of_move(int k) {
   const int tx = game.player_x + step_dx[k], ty = game.player_y + step_dy[k];
   if (!board_contains(tx, ty)) return -1;
-  const Saved saved;
+  const RulesStateGuard saved;
   const int before = game.grindles_left;
   const Outcome outcome = try_command(move_command(k));
   if (outcome == Outcome::Caught) return -1;
