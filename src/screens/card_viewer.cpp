@@ -204,15 +204,25 @@ void screen_draw_card_frame(const char* title) {
 
 namespace {
 
+// What a card shows: drawn, its words (read from what it drew unless it gives its own), and
+// what it asks of the player before a key closes it.
+struct CardShown {
+  std::function<void()> draw;
+  std::function<std::string()> own_words;
+  std::function<void()> ask;
+};
+
 // The card drawn over the board with its command button held down, until a key or a click.
-void show_over_board(int button, const std::function<void()>& draw) {
+void show_over_board(int button, const CardShown& card) {
   const Rect f = board_frame;
   if (mouse_present != 0) mouse_hide();
   ui_group_draw_button(command_group, button, Press::Down);
   screen_clear_board_for_card();
   kit_keep_drawn_texts();
-  draw();
-  host_card_text(card_words(kit_take_drawn_texts()).c_str());
+  card.draw();
+  const std::vector<DrawnText> drawn = kit_take_drawn_texts();
+  host_card_text((card.own_words ? card.own_words() : card_words(drawn)).c_str());
+  if (card.ask) card.ask();
 
   wait_for_key_or_click();
   if (mouse_present != 0) wait_for_release();
@@ -230,18 +240,40 @@ void show_over_board(int button, const std::function<void()>& draw) {
 
 constexpr const char* board_card_title = "Grindles Smashers' Board of the Day";
 
+// The hall of fame's words come as a table, and follow the name as it is typed.
+void open_best_card(int place) {
+  const auto draw = [place] {
+    screen_draw_card_frame(card_titles[static_cast<int>(Card::Best)]);
+    screen_hof_draw(place);
+  };
+  const auto words = [place] { return screen_hof_words(place); };
+  const auto ask = [place] {
+    screen_hof_enter_name(place, [place](const char* typed, int caret) {
+      host_card_text(screen_hof_words(place, typed, caret).c_str());
+    });
+    host_card_text(screen_hof_words(place).c_str());
+  };
+  show_over_board(card_button(Card::Best), CardShown{draw, words, ask});
+}
+
 }  // namespace
 
 void screen_open_card(Card card, int place) {
-  show_over_board(card_button(card), [&] { screen_draw_card(card, place); });
+  if (card == Card::Best) {
+    open_best_card(place);
+    return;
+  }
+  show_over_board(card_button(card), CardShown{[&] { screen_draw_card(card, place); }, {}, {}});
 }
 
 // Opened after a game, from the Best card's button as that card is.
 void screen_open_board_card(const BoardCard& card) {
-  show_over_board(card_button(Card::Best), [&] {
-    screen_draw_card_frame(board_card_title);
-    screen_draw_board_card(card);
-  });
+  show_over_board(card_button(Card::Best), CardShown{[&] {
+                                                       screen_draw_card_frame(board_card_title);
+                                                       screen_draw_board_card(card);
+                                                     },
+                                                     {},
+                                                     {}});
 }
 
 void screen_draw_card(Card card, int place) {

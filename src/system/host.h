@@ -49,8 +49,12 @@ void host_audio_drained();
 // keyboard offers one meanwhile.
 void host_text_entry(bool open);
 // The words of the card now shown, as UTF-8 lines (null once it closes): a page lays them out
-// as text of its own where the picture's would be too small to read.
+// as text of its own where the picture's would be too small to read. The first line is the
+// title. A line holding tabs is a table's row, its cells between them; a run of such lines is
+// one table, its first row the headings. A caret mark stands where typed text goes.
 void host_card_text(const char* text);
+constexpr char card_text_cell_break = '\t';
+constexpr uint32_t card_text_caret = 0x2038;  // ‸, which no name in code page 437 can hold
 // The folder that holds the program's pictures besides the current directory ("" if none).
 const char* host_data_dir();
 // A data file the program carries inside itself (a page's pictures), by its plain name, as

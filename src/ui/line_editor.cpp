@@ -167,7 +167,7 @@ bool apply_key(Editor& e, int k) {
 
 }  // namespace
 
-void ui_edit_line(int x, int y, char* text, int char_width, int max_len) {
+void ui_edit_line(int x, int y, char* text, int char_width, int max_len, const LineEdited& edited) {
   if (max_len < 0) return;
   char* work = static_cast<char*>(std::malloc(static_cast<size_t>(max_len) + 1));
   if (work == nullptr) return;
@@ -184,9 +184,13 @@ void ui_edit_line(int x, int y, char* text, int char_width, int max_len) {
 
   // The key and button queries yield when nothing changes, so this loop does not spin.
   // A quit request ends the entry where it stands, keeping what was typed.
+  if (edited) edited(e.work, e.index);
   bool finished = false;
   while (!finished && !kit_quit_requested()) {
-    if (kbd_key_waiting()) finished = apply_key(e, ui_read_bios_key());
+    if (kbd_key_waiting()) {
+      finished = apply_key(e, ui_read_bios_key());
+      if (!finished && edited) edited(e.work, e.index);
+    }
     if (!finished && ui_left_button_down()) {
       ui_wait_button_released();
       finished = true;

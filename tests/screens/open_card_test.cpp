@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,8 +13,11 @@
 #include "card_test_support.h"
 #include "game/main_loop.h"
 #include "game/program.h"
+#include "halloffame/hof_file.h"
+#include "halloffame/ranking.h"
 #include "hosts/headless/host_headless.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "kit/gfx.h"
 #include "kit/poll.h"
 #include "rules/level.h"
@@ -148,6 +152,66 @@ TEST(OpenCard, HandsTheHostTheWordsItShows) {
   ASSERT_NE(address, std::string::npos);
   EXPECT_LT(freeware.find("Grindleton, 1.4.1994"), message);
   EXPECT_LT(message_end, address);
+}
+
+// The table's rows as the host gets them: the lines that hold a cell break.
+std::vector<std::string> table_rows(const std::string& words) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start <= words.size()) {
+    const size_t end = std::min(words.find('\n', start), words.size());
+    std::string line = words.substr(start, end - start);
+    if (line.find('\t') != std::string::npos) rows.push_back(line);
+    start = end + 1;
+  }
+  return rows;
+}
+
+// While a new best game's name is typed, the host has the card's words: the table, the new
+// row holding the name so far with a caret mark where typing goes; then the name entered.
+TEST(OpenCard, TheHallOfFameHandsOverItsTableAndTheNameAsItIsTyped) {
+  prepare_screen(false);
+  game.mode = Mode::GameOver;
+  hof_set_defaults(0);
+  hof.entries[0].score = 2000;
+  hof.entries[0].level = 5;
+  std::strcpy(hof.entries[0].name, "Best");
+  std::strcpy(hof.last_name, "Zed");
+  const int place = hof_insert(3, 1234);
+  ASSERT_EQ(place, 2);
+
+  std::string offered, typing, entered, closed;
+  bool shown_while_typing = false;
+  headless_call(100, [&] { offered = headless_card_text(); });
+  headless_key(20, 27);  // Esc empties the name offered
+  headless_key(20, 'W');
+  headless_key(20, 'e');
+  headless_key(20, 'b');
+  headless_key(20, key::left);
+  headless_call(100, [&] {
+    typing = headless_card_text();
+    shown_while_typing = headless_card_shown();
+  });
+  headless_key(20, 13);
+  headless_call(100, [&] { entered = headless_card_text(); });
+  headless_key(100, ' ');
+  screen_open_card(Card::Best, place);
+  closed = headless_card_text();
+
+  const std::string caret = "\u2038";
+  const std::string heading = "Place\tName\tLevel\tPoints";
+  const std::string best = "1\tBest\t5\t2000";
+  EXPECT_EQ(table_rows(offered),
+            (std::vector<std::string>{heading, best, "2\tZed" + caret + "\t3\t1234"}));
+  EXPECT_TRUE(shown_while_typing);
+  EXPECT_EQ(typing.rfind(std::string(card_titles[1]) + "\n", 0), 0u) << typing;
+  EXPECT_NE(typing.find("\nBut I go on forever.\"\n"), std::string::npos) << typing;
+  EXPECT_NE(typing.find("\nAverage Highscore is 1617.0 points."), std::string::npos) << typing;
+  EXPECT_EQ(table_rows(typing),
+            (std::vector<std::string>{heading, best, "2\tWe" + caret + "b\t3\t1234"}));
+  EXPECT_EQ(table_rows(entered), (std::vector<std::string>{heading, best, "2\tWeb\t3\t1234"}));
+  EXPECT_EQ(closed, "");
+  EXPECT_FALSE(headless_card_shown());
 }
 
 TEST(OpenCard, AQuitRequestEndsTheWait) {
