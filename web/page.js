@@ -304,16 +304,96 @@
   }
 
   function cardShown(words) {
+    var typedOnly = cardWords !== null && words !== null && sameCardShape(cardWords, words);
     cardWords = words;
-    cardText.textContent = '';
-    if (words !== null) {
-      var lines = words.split('\n');
-      var title = document.createElement('h2');
-      title.textContent = lines[0];
-      cardText.appendChild(title);
-      cardText.appendChild(document.createTextNode(lines.slice(1).join('\n')));
+    if (typedOnly) {
+      updateCardCells(words);  // a name typed in: the rest is not read out again
+    } else {
+      cardText.textContent = '';
+      if (words !== null) {
+        var lines = words.split('\n');
+        var title = document.createElement('h2');
+        title.textContent = lines[0];
+        cardText.appendChild(title);
+        appendCardBody(cardText, lines.slice(1));
+      }
     }
     showCardWords();
+  }
+
+  // The game's words after the title: a line holding tabs is a table's row, its cells between
+  // them; a run of such rows is one table, headed by its first. Other lines are plain text. A
+  // caret mark stands where typed text goes.
+  var cellBreak = '\t';
+  var typingCaret = '\u2038';
+  var isTableRow = function (line) { return line.indexOf(cellBreak) >= 0; };
+
+  function appendCardBody(parent, lines) {
+    var start = 0;
+    while (start < lines.length) {
+      var end = start;
+      var table = isTableRow(lines[start]);
+      while (end < lines.length && isTableRow(lines[end]) === table) ++end;
+      var run = lines.slice(start, end);
+      parent.appendChild(table ? cardTable(run) : document.createTextNode(run.join('\n')));
+      start = end;
+    }
+  }
+
+  function cardTable(rows) {
+    var table = document.createElement('table');
+    var head = table.appendChild(document.createElement('thead'));
+    var body = table.appendChild(document.createElement('tbody'));
+    rows.forEach(function (row, index) {
+      var line = (index === 0 ? head : body).appendChild(document.createElement('tr'));
+      row.split(cellBreak).forEach(function (text) {
+        var cell = line.appendChild(document.createElement(index === 0 ? 'th' : 'td'));
+        if (index === 0) cell.scope = 'col';
+        fillCardCell(cell, text);
+      });
+    });
+    return table;
+  }
+
+  // The caret is shown, not read: the cell reads as what was typed.
+  function fillCardCell(cell, text) {
+    cell.dataset.text = text;
+    cell.textContent = '';
+    var at = text.indexOf(typingCaret);
+    cell.classList.toggle('typing', at >= 0);
+    if (at < 0) {
+      cell.textContent = text;
+      return;
+    }
+    cell.appendChild(document.createTextNode(text.slice(0, at)));
+    var caret = cell.appendChild(document.createElement('span'));
+    caret.className = 'caret';
+    caret.setAttribute('aria-hidden', 'true');
+    cell.appendChild(document.createTextNode(text.slice(at + typingCaret.length)));
+  }
+
+  // The same lines but for table cells, each row as many cells.
+  function sameCardShape(before, after) {
+    var a = before.split('\n');
+    var b = after.split('\n');
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) {
+      if (isTableRow(a[i]) !== isTableRow(b[i])) return false;
+      if (!isTableRow(a[i]) && a[i] !== b[i]) return false;
+      if (isTableRow(a[i]) && a[i].split(cellBreak).length !== b[i].split(cellBreak).length) return false;
+    }
+    return true;
+  }
+
+  function updateCardCells(words) {
+    var rows = words.split('\n').filter(isTableRow);
+    var shown = cardText.querySelectorAll('tr');
+    rows.forEach(function (row, r) {
+      var cells = shown[r].children;
+      row.split(cellBreak).forEach(function (text, c) {
+        if (cells[c].dataset.text !== text) fillCardCell(cells[c], text);
+      });
+    });
   }
 
   // --- the pointer: mouse, pen and touch, mapped to the picture's own pixels -----------------

@@ -358,6 +358,13 @@ export async function waitUntilDrifting(page) {
 export const seededGameAddress = '#seed=5';
 
 export async function playLastStandGame(page) {
+  await playLastStandUntilNamed(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('typing').hidden, { timeout: patienceMs });
+}
+
+// The same game up to the hall of fame's name entry, the page's text field taking the name.
+export async function playLastStandUntilNamed(page) {
   await page.bringToFront();  // a tab behind others gets no frames
   await page.keyboard.press('KeyL');
   await waitForPicture(page, 'the player caught', caughtAndWaiting);
@@ -370,8 +377,6 @@ export async function playLastStandGame(page) {
     typing = await page.waitForFunction(() => document.activeElement === document.getElementById('typing'),
       { timeout: 3000 }).then(() => true, () => false);
   }
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.getElementById('typing').hidden, { timeout: patienceMs });
 }
 
 // The game drops keys typed while it is busy (a card's tune may still play): Escape again

@@ -6,8 +6,9 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { canvasPixels, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
 import {
-  clientPoint, differingLeftOfPanel, fleeingClick, openGame, patienceMs, playerSquare,
-  pressForChange, teleportUntil, waitForChangeThenStill, waitForPicture, waitForStill,
+  clientPoint, differingLeftOfPanel, fleeingClick, newPage, openGame, patienceMs, playerSquare,
+  playLastStandUntilNamed, pressForChange, seededGameAddress, teleportUntil, waitForChangeThenStill,
+  waitForPicture, waitForStill, waitUntilDrifting,
 } from './board.mjs';
 
 const shared = sharedSiteAndBrowser();
@@ -266,3 +267,133 @@ async function cardsRead(layout, viewport) {
   assert.deepEqual(measured, cards.map(({ title }) => ({ title, readable: true, fits: true })), layout);
   await page.close();
 }
+
+// A hall of fame's file as the page keeps it: its first section's table holds these entries.
+function hofHolding(entries) {
+  const file = Buffer.alloc(846);
+  file.writeInt32LE(1767225600, 31);  // made on 1 January 2026 (a table never made is a new one)
+  file.writeInt32LE(entries.length, 35);
+  entries.forEach(({ score, level, name }, i) => {
+    file.writeInt32LE(score, 43 + 38 * i);
+    file.writeInt16LE(level, 47 + 38 * i);
+    file.write(name, 49 + 38 * i, 'latin1');
+  });
+  return file.toString('base64');
+}
+
+// The table's rows as the game keeps them in the stored file: place, name, level, points.
+async function storedRows(page) {
+  const text = await page.evaluate(() => localStorage.getItem('skrandel.hof') || '');
+  const file = Buffer.from(text, 'base64');
+  const rows = [];
+  for (let i = 0; i < 10; ++i) {
+    const at = 43 + 38 * i;
+    const score = file.readInt32LE(at);
+    if (i > 0 && score === 0) break;
+    const name = file.subarray(at + 6, at + 38);
+    rows.push([String(i + 1), name.subarray(0, name.indexOf(0)).toString('latin1'),
+      String(file.readInt16LE(at + 4)), String(score)]);
+  }
+  return rows;
+}
+
+// The hall of fame as the page lays it out: its table's rows of cells, the text's size, and
+// the typed row's name cell.
+function hallOfFameShown(page) {
+  return page.evaluate(() => {
+    const words = document.getElementById('card-text');
+    const table = words.querySelector('table');
+    const range = document.createRange();
+    range.selectNodeContents(words);
+    const typing = words.querySelector('td.typing');
+    return {
+      shown: !words.hidden,
+      title: words.querySelector('h2')?.textContent,
+      fontPx: parseFloat(getComputedStyle(words).fontSize),
+      cellFontPx: table ? Math.min(...[...table.querySelectorAll('th, td')]
+        .map((cell) => parseFloat(getComputedStyle(cell).fontSize))) : 0,
+      smallestLinePx: Math.min(...[...range.getClientRects()].map((rect) => rect.height)),
+      headings: table ? [...table.querySelectorAll('thead th')].map((cell) => cell.textContent) : [],
+      rows: table ? [...table.querySelectorAll('tbody tr')]
+        .map((row) => [...row.children].map((cell) => cell.textContent)) : [],
+      typed: typing ? { text: typing.textContent, caret: typing.querySelector('.caret') !== null } : null,
+      fits: words.scrollHeight <= words.clientHeight && words.scrollWidth <= words.clientWidth,
+    };
+  });
+}
+
+// A new best game on a phone: while its name is typed the hall of fame is the page's text,
+// its table a real one that follows the name; Enter saves it and a tap closes the card.
+test('on a phone the hall of fame reads as a table while the name is typed, and closes as before', async () => {
+  for (const [layout, viewport] of [['portrait', portrait], ['landscape', landscape]]) {
+    const { page } = await newPage(shared.browser, viewport);
+    // A full table with the longest name there is: the new game comes second.
+    const others = Array.from({ length: 8 }, (_, i) => ({ score: 8 - i, level: 1, name: `Player ${i + 3}` }));
+    others[0].name = 'A name as long as names can be';
+    const stored = hofHolding([{ score: 999999, level: 9, name: 'Alpha' }, ...others]);
+    await page.evaluateOnNewDocument((text) => {  // this browser's storage as new but for the table
+      localStorage.clear();
+      localStorage.setItem('skrandel.hof', text);
+    }, stored);
+    await page.goto(shared.site.url + seededGameAddress, { waitUntil: 'load' });
+    await waitUntilDrifting(page);
+    const status = await clientPoint(page, 560, 40);  // a touch, as a phone's player gives
+    await page.touchscreen.tap(status.x, status.y);
+    await playLastStandUntilNamed(page);
+
+    await page.keyboard.press('Escape');  // empties the name offered
+    for (const letter of 'Web') await page.keyboard.sendCharacter(letter);
+    await page.waitForFunction(() => document.querySelector('#card-text td.typing')?.textContent === 'Web',
+      { timeout: patienceMs });
+    const typing = await hallOfFameShown(page);
+    // The label that opens a phone's keyboard shows over the words' box (which lets taps
+    // through, so it is made to take them for the look), and hides none of their lines.
+    const hint = await page.evaluate(() => {
+      const label = document.getElementById('typing-hint');
+      const words = document.getElementById('card-text');
+      const box = label.getBoundingClientRect();
+      words.style.pointerEvents = 'auto';
+      const centre = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+      words.style.pointerEvents = '';
+      const range = document.createRange();
+      range.selectNodeContents(words);
+      const covers = [...range.getClientRects()].some((line) => line.left < box.right &&
+        box.left < line.right && line.top < box.bottom && box.top < line.bottom);
+      return { shown: !label.hidden, onTop: centre === label, covers };
+    });
+    assert.deepEqual(hint, { shown: true, onTop: true, covers: false }, layout);
+    await page.screenshot({ path: join(siteDir(), '..', `card-best-typing-${layout}.png`) });
+    console.log(`${layout}, best while typing: ${typing.fontPx} px text, cells ${typing.cellFontPx} px, ` +
+      `lines at least ${typing.smallestLinePx.toFixed(1)} px high, ${typing.rows.length} rows`);
+    assert.equal(typing.shown, true);
+    assert.equal(typing.title, 'Grindles Smashers\' Hall of Fame');
+    assert.ok(typing.fontPx >= 12 && typing.cellFontPx >= 12, `${layout}: ${typing.fontPx} px`);
+    assert.ok(typing.smallestLinePx >= 12, `${layout}: lines ${typing.smallestLinePx} px high`);
+    assert.equal(typing.fits, true);
+    assert.deepEqual(typing.headings, ['Place', 'Name', 'Level', 'Points']);
+    assert.deepEqual(typing.typed, { text: 'Web', caret: true });
+    assert.equal(typing.rows.length, 10);
+    assert.deepEqual(typing.rows[0], ['1', 'Alpha', '9', '999999']);
+    assert.deepEqual([typing.rows[1][0], typing.rows[1][1]], ['2', 'Web']);
+    assert.deepEqual(typing.rows.slice(2),
+      others.map(({ score, level, name }, i) => [String(i + 3), name, String(level), String(score)]));
+
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('typing').hidden, { timeout: patienceMs });
+    await page.waitForFunction(() => !document.querySelector('#card-text .caret'), { timeout: patienceMs });
+    const entered = await hallOfFameShown(page);
+    assert.equal(entered.shown, true, 'the card waits for a key once the name is in');
+    // The page's copy follows the game's file once it is saved.
+    const deadline = Date.now() + patienceMs;
+    let saved = await storedRows(page);
+    while (saved[1]?.[1] !== 'Web' && Date.now() < deadline) saved = await storedRows(page);
+    assert.deepEqual(entered.rows, saved, 'the rows are the table saved');
+    assert.equal(entered.rows[1][1], 'Web');
+
+    // A tap on the words is a tap on the picture under them.
+    const under = await clientPoint(page, 240, 240);
+    await page.touchscreen.tap(under.x, under.y);
+    await page.waitForFunction(() => document.getElementById('card-text').hidden, { timeout: patienceMs });
+    await page.close();
+  }
+});
