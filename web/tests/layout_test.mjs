@@ -247,12 +247,13 @@ async function cardsRead(layout, viewport) {
         smallestLinePx: Math.min(...lines),
         lines: words.textContent.split('\n').length,
         fits: words.scrollHeight <= words.clientHeight,
+        table: words.querySelector('table') !== null,
         box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
       };
     });
     await page.screenshot({ path: join(siteDir(), '..', `card-${name}-${layout}.png`) });
     console.log(`${layout}, ${name}: ${shown.fontPx} px text, lines at least ${shown.smallestLinePx.toFixed(1)} px high, ${shown.lines} lines`);
-    measured.push({ title: shown.title, readable: shown.fontPx >= 12, fits: shown.fits });
+    measured.push({ title: shown.title, readable: shown.fontPx >= 12, fits: shown.fits, table: shown.table });
     assert.ok(shown.box.right <= viewport.width + 0.5 && shown.box.bottom <= viewport.height + 0.5);
     if (name === 'best') {
       // A tap on the words is a tap on the picture under them.
@@ -264,7 +265,9 @@ async function cardsRead(layout, viewport) {
     await page.waitForFunction(() => document.getElementById('card-text').hidden, { timeout: patienceMs });
     await waitForPicture(page, 'the board back', (pixels) => differingLeftOfPanel(board, pixels) === 0);
   }
-  assert.deepEqual(measured, cards.map(({ title }) => ({ title, readable: true, fits: true })), layout);
+  // Only the hall of fame has a table.
+  assert.deepEqual(measured, cards.map(({ title, name }) => ({ title, readable: true, fits: true,
+    table: name === 'best' })), layout);
   await page.close();
 }
 
