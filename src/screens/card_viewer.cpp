@@ -268,12 +268,11 @@ void screen_open_card(Card card, int place) {
 
 // Opened after a game, from the Best card's button as that card is.
 void screen_open_board_card(const BoardCard& card) {
-  show_over_board(card_button(Card::Best), CardShown{[&] {
-                                                       screen_draw_card_frame(board_card_title);
-                                                       screen_draw_board_card(card);
-                                                     },
-                                                     {},
-                                                     {}});
+  const auto draw = [&card] {
+    screen_draw_card_frame(board_card_title);
+    screen_draw_board_card(card);
+  };
+  show_over_board(card_button(Card::Best), CardShown{draw, {}, {}});
 }
 
 void screen_draw_card(Card card, int place) {

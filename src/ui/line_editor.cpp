@@ -182,9 +182,9 @@ void ui_edit_line(int x, int y, char* text, int char_width, int max_len, const L
   kit_select_font(TextFont::rom_8x16, Backing::opaque);
   kit_set_fill(solid_fill, colour::board, Backing::opaque);
 
+  if (edited) edited(e.work, e.index);
   // The key and button queries yield when nothing changes, so this loop does not spin.
   // A quit request ends the entry where it stands, keeping what was typed.
-  if (edited) edited(e.work, e.index);
   bool finished = false;
   while (!finished && !kit_quit_requested()) {
     if (kbd_key_waiting()) {
