@@ -245,7 +245,7 @@ async function cardsRead(layout, viewport) {
         title: words.querySelector('h2').textContent,
         fontPx: parseFloat(getComputedStyle(words).fontSize),
         smallestLinePx: Math.min(...lines),
-        lines: words.textContent.split('\n').length,
+        lines: words.innerText.split('\n').filter((line) => line.trim()).length,  // a table's rows too
         fits: words.scrollHeight <= words.clientHeight,
         table: words.querySelector('table') !== null,
         box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
