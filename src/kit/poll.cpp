@@ -200,10 +200,12 @@ void kit_poll_for_query(bool answer_waiting) {
     return;
   }
   if (answer_waiting || quiet_queries < spinning_after_queries) return;
-  const uint32_t before = input_serial;
   sleep_for_input();
   poll_round();
-  if (input_serial != before) quiet_queries = 0;  // woken by input (or a quit request)
+  // Whatever woke it (input, a quit request, a tick) is the caller's to act on before the
+  // next sleep: a loop that steps while a button is held takes one step a wake, however many
+  // queries it asks on the way.
+  quiet_queries = 0;
 }
 
 void kit_poll_query_result(bool found_new) {

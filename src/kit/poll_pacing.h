@@ -7,10 +7,11 @@ void kit_poll_note_input();
 // A service query (a key waiting, the mouse state, a press count) polls the host before it
 // answers. It sleeps until the next event or tick only when the caller is plainly spinning:
 // the previous few queries found nothing new and nothing has happened since (no input, no
-// changed frame, no timed wait). So a query in a loop that empties the keyboard never sleeps,
-// and a game loop that draws between its queries runs at full speed. Nor does a query sleep
-// whose answer is already waiting (a key in the buffer), or any query in the few after input
-// came, wherever it came: each loop looks at what arrived before it sleeps.
+// changed frame, no timed wait, no wake). So a query in a loop that empties the keyboard never
+// sleeps, and a game loop that draws between its queries runs at full speed. Nor does a query
+// sleep whose answer is already waiting (a key in the buffer), or any query in the few after
+// input came or a sleep ended, wherever it came: each loop looks at what arrived, and acts on
+// what stands (a held button), before it sleeps again.
 void kit_poll_for_query(bool answer_waiting = false);
 void kit_poll_query_result(bool found_new);
 

@@ -66,11 +66,13 @@ TEST(Poll, OneQueryNeverSleepsASpinningLoopDoes) {
   below = kit_timer_vector();
   kit_set_timer_vector([] { below(); });
   headless_key(1000, 'k');
-  rounds = 0;
-  while (!kbd_key_waiting()) ++rounds;
+  const int waits_before = headless_wait_count();
+  while (!kbd_key_waiting()) {
+  }
+  const int wakes = headless_wait_count() - waits_before;
   EXPECT_EQ(headless_now_ms(), 2000u);
-  EXPECT_LE(rounds, 22);  // about one per tick over 1000 ms
-  EXPECT_GE(rounds, 17);
+  EXPECT_LE(wakes, 22);  // about one per tick over 1000 ms
+  EXPECT_GE(wakes, 17);
   kit_set_timer_vector(below);
 }
 

@@ -1,10 +1,12 @@
-// The reader with the left button held on the board, where the button gives no step: what
-// arrives meanwhile is acted on the moment it arrives, however the poll sleeps between ticks.
+// The reader with the left button held on the board. Where the button gives no step, what
+// arrives meanwhile is acted on the moment it arrives, however the poll sleeps between ticks;
+// where it gives one, the walk steps at every wake.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "chase_fixture.h"
 #include "game/play_input.h"
@@ -41,15 +43,18 @@ struct Expected {
   int x, y;
 };
 
-// The player on the top row at (10, 0), a heap to his left; the button held on the far left.
-void hold_the_button_behind_a_heap(Loop loop) {
+enum class Way { BehindAHeap, Free };
+
+// The player on the top row at (10, 0), the button held further left on that row: behind a
+// heap beside him (no step), or with the way free (a step a turn).
+void hold_the_button(Loop loop, Way way) {
   place_board(8, 0, {"..@..", ".....", "....."});
-  board_cell_at(9, 0) = Cell::Heap;
+  if (way == Way::BehindAHeap) board_cell_at(9, 0) = Cell::Heap;
   board_cell_at(20, 20) = Cell::Grindle;
   game.grindles_left = 1;
   game.mode = loop == Loop::RepeatAtTheEdge ? Mode::Repeat : Mode::Normal;
   game.last_key = loop == Loop::RepeatAtTheEdge ? up_key : 0;
-  headless_mouse_move(10, square_centre_x(2), square_centre_y(0));
+  headless_mouse_move(10, square_centre_x(way == Way::BehindAHeap ? 2 : 0), square_centre_y(0));
   headless_mouse_button(0, true);
 }
 
@@ -93,7 +98,7 @@ TEST_P(HeldButtonWait, WhatArrivesIsActedOnAtOnce) {
   for (int shift_changes = 1; shift_changes <= most_shift_changes; ++shift_changes) {
     SCOPED_TRACE("shift changes before it: " + std::to_string(shift_changes));
     start_afresh();
-    hold_the_button_behind_a_heap(loop);
+    hold_the_button(loop, Way::BehindAHeap);
     const Expected after = script_arrival(arrival, shift_changes);
     headless_call(60000, [] {});  // something later to sleep towards
     const uint64_t arrived_ms = 10 + arrives_at_ms;
@@ -119,5 +124,49 @@ INSTANTIATE_TEST_SUITE_P(Poll, HeldButtonWait,
                                                               Arrival::Drag),
                                             ::testing::Bool()),
                          case_name);
+
+constexpr int walked_steps = 5;
+
+struct Walked {
+  std::vector<uint64_t> step_ms;
+  std::vector<int> wakes;  // the host's waits before each step
+};
+
+Walked walk(Loop loop) {
+  start_afresh();
+  hold_the_button(loop, Way::Free);
+  headless_call(60000, [] {});
+  Walked walked;
+  for (int i = 0; i < walked_steps; ++i) {
+    const int wakes_before = headless_wait_count();
+    EXPECT_EQ(play_input_read_command(), 0);
+    EXPECT_EQ(game.player_x, 9 - i);
+    walked.step_ms.push_back(headless_now_ms());
+    walked.wakes.push_back(headless_wait_count() - wakes_before);
+  }
+  return walked;
+}
+
+class HeldButtonWalk : public ::testing::TestWithParam<bool> {};
+
+// The held button is looked at again at every wake: a walk steps at the first wake after its
+// last step, in a Shift repeat refused at the edge as in a walk of its own.
+TEST_P(HeldButtonWalk, ARepeatAtTheEdgeWalksAtTheWalksPace) {
+  start_program();
+  kit_poll_wake_for_every_tick(GetParam());
+  const Walked plain = walk(Loop::Walk);
+  const Walked repeating = walk(Loop::RepeatAtTheEdge);
+  kit_poll_wake_for_every_tick(false);
+  const std::vector<int> a_wake_a_step(walked_steps - 1, 1);
+  EXPECT_EQ(std::vector<int>(plain.wakes.begin() + 1, plain.wakes.end()), a_wake_a_step);
+  EXPECT_EQ(repeating.wakes, plain.wakes);
+  EXPECT_EQ(repeating.step_ms, plain.step_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Poll, HeldButtonWalk, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "WakingEveryTick"
+                                                          : "SleepingThroughTicks");
+                         });
 
 }  // namespace
