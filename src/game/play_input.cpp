@@ -4,6 +4,7 @@
 
 #include "game/key_bindings.h"
 #include "game/recording.h"
+#include "game/settings.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "kit/poll.h"
@@ -26,6 +27,7 @@ int aid_button(Aid aid) { return static_cast<int>(aid); }
 void toggle_quiet() {
   game.quiet = !game.quiet;
   ui_group_set_latch(command_group, command_button::quiet, game.quiet);
+  settings_keep_current();
 }
 
 void cmd_about() { screen_open_card(Card::About, 0); }

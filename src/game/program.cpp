@@ -23,11 +23,6 @@ void take_kept_settings() {
   game.quiet = kept.quiet;
 }
 
-void keep_settings() {
-  const HostWindowOptions window = host_window_state();
-  settings_save(KeptSettings{game.quiet, window.full_screen, window.scale});
-}
-
 }  // namespace
 
 int program_main(const GameOptions& options) {
@@ -39,6 +34,7 @@ int program_main(const GameOptions& options) {
   recording_configure(options);
   online_play_configure(options);
   if (game_startup() != 0) return 1;
+  settings_keep_from_now(options.keep_settings);
   online_play_send_waiting_games(game.hof_dir);
   bool continued = continuing_left_game();
   do {
@@ -51,7 +47,8 @@ int program_main(const GameOptions& options) {
     game_end();
     // A game caught just before a window close or a signal is over and counted; no other begins.
   } while (game.mode == Mode::GameOver && !kit_quit_requested());
-  if (options.keep_settings) keep_settings();
+  settings_keep_current();
+  settings_keep_from_now(false);
   game_shutdown();
   return 0;
 }

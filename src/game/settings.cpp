@@ -4,12 +4,17 @@
 #include <vector>
 
 #include "game/config_file.h"
+#include "rules/state.h"
 #include "system/diagnostics.h"
+#include "system/host.h"
 
 namespace {
 
 constexpr const char* file_name = "settings.txt";
 constexpr int max_scale = 10;
+
+bool keeping = false;
+KeptSettings last_in_file;  // as last read or written
 
 bool parse_yes_no(const std::string& value, bool& out) {
   if (value == "yes") {
@@ -65,7 +70,9 @@ std::string settings_text(const KeptSettings& settings) {
          "scale = " + std::to_string(settings.scale) + "\n";
 }
 
-KeptSettings settings_load() {
+namespace {
+
+KeptSettings read_settings_file() {
   KeptSettings settings;
   const std::optional<std::string> path = config_file_path(file_name);
   if (!path) return settings;
@@ -81,7 +88,24 @@ KeptSettings settings_load() {
   return settings;
 }
 
+}  // namespace
+
+KeptSettings settings_load() {
+  last_in_file = read_settings_file();
+  return last_in_file;
+}
+
 void settings_save(const KeptSettings& settings) {
   const std::optional<std::string> path = config_file_path(file_name);
   if (path) config_file_write(*path, settings_text(settings));
+  last_in_file = settings;
+}
+
+void settings_keep_from_now(bool keep) { keeping = keep; }
+
+void settings_keep_current() {
+  if (!keeping) return;
+  const HostWindowOptions window = host_window_state();
+  const KeptSettings current{game.quiet, window.full_screen, window.scale};
+  if (current != last_in_file) settings_save(current);
 }

@@ -171,6 +171,26 @@ TEST_F(KeptInTheConfigFolder, SettingsComeBackAndAreWrittenAtTheEnd) {
   EXPECT_EQ(read("settings.txt"), settings_text(KeptSettings{false, true, 3}));
 }
 
+// A page closed with its tab, or a killed program, never reaches the end of the run.
+TEST_F(KeptInTheConfigFolder, QuietIsWrittenAsItChanges) {
+  std::string after_toggle;
+  headless_key(3000, 'q');
+  headless_call(500, [&] { after_toggle = read("settings.txt"); });
+  headless_key(10, key::escape);
+  EXPECT_EQ(run({false, 2}, [] {}), "");
+  EXPECT_EQ(after_toggle, settings_text(KeptSettings{true, false, 2}));
+}
+
+// Two copies of the program (two tabs of a page): one that changed nothing keeps what the
+// other wrote meanwhile.
+TEST_F(KeptInTheConfigFolder, ARunThatChangedNothingWritesNothing) {
+  write("settings.txt", "quiet = yes\n");
+  headless_call(3000, [&] { write("settings.txt", "scale = 2\n"); });
+  headless_key(10, key::escape);
+  EXPECT_EQ(run({}, [] {}), "");
+  EXPECT_EQ(read("settings.txt"), "scale = 2\n");
+}
+
 TEST_F(KeptInTheConfigFolder, TheCommandLineWinsOverTheFile) {
   write("settings.txt", "scale = 3\n");
   HostWindowOptions window_at_start;
