@@ -1,6 +1,7 @@
 // The page around the game: the layouts (the whole picture, or its parts rearranged for a
 // narrow screen), the pointer, a text field for typing, keys that belong to the page, full
-// screen, the hall of fame kept in localStorage, the address (#seed=N, #daily, #replay=...),
+// screen, the hall of fame and the player's settings and keys kept in localStorage, the
+// address (#seed=N, #daily, #replay=..., a playback's turn shown beside the picture),
 // the state after Exit (a link to the last game, the best games of this browser to watch
 // again), the board of the day online and the offline copy.
 'use strict';
@@ -14,7 +15,6 @@
   var saveDir = '/save';
   var hofPath = saveDir + '/skran.hof';
   var replaysDir = saveDir + '/replays';
-  var playbackPath = '/replay.skr';
 
   var canvas = document.getElementById('canvas');
   var partsBox = document.getElementById('parts');
@@ -248,6 +248,7 @@
     }
     if (cardWords !== null) showCardWords();
     if (pageCompleted) placeBoardBox();
+    placeReplayLine();
   }
 
   // --- a card's words, laid out by the page where the picture's would be too small ----------
@@ -674,19 +675,99 @@
     if (hash === 'daily') return ['--daily'];
     var seed = /^seed=(\d{1,5})$/.exec(hash);
     if (seed) return ['--seed', seed[1]];  // one out of range: the program plays an ordinary game
-    if (playingBack) return ['--replay', playbackPath];
+    if (playingBack) return ['--replay', playbackPath()];
     return [];
   }
 
   function addressWithout() { return location.href.split('#')[0]; }
 
+  // The program names the game it plays back by its file: the file is named by the game's
+  // level and score.
+  function playbackPath() {
+    var figures = null;
+    try {
+      figures = replayFigures(fromBase64Url(replayInAddress[1]));
+    } catch (error) {
+      figures = null;  // the program says what is wrong with it
+    }
+    return figures ? '/game_L' + figures.level + '_S' + figures.score + '.skr' : '/replay.skr';
+  }
+
   function prepareReplay(fs) {
     if (!playingBack) return;
+    var path = playbackPath();
     try {
-      fs.writeFile(playbackPath, fromBase64Url(replayInAddress[1]));
+      fs.writeFile(path, fromBase64Url(replayInAddress[1]));
     } catch (error) {
-      fs.writeFile(playbackPath, new Uint8Array(0));  // the program says what is wrong with it
+      fs.writeFile(path, new Uint8Array(0));  // the program says what is wrong with it
     }
+  }
+
+  // --- a playback says what it shows: the program's title, also as a line beside the picture --
+  // The line goes where it covers no part of the picture and none of the page's buttons, and
+  // takes no taps; where there is no such place the page's title alone tells.
+  var replayLine = document.getElementById('replay-line');
+  var programTitlePrefix = 'Skrandel - ';
+
+  function titleShown(title) {
+    document.title = title;
+    if (!playingBack) return;
+    var words = title.indexOf(programTitlePrefix) === 0 ? title.slice(programTitlePrefix.length) : title;
+    replayLine.textContent = words.charAt(0).toUpperCase() + words.slice(1);
+    if (replayLine.hidden) {
+      replayLine.hidden = false;
+      placeReplayLine();
+    }
+  }
+
+  function replayLineEnded() { replayLine.hidden = true; }
+
+  function rectsMeet(a, b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  }
+
+  // The free places of the page: the margins around the whole picture, or those among the parts.
+  function replayLinePlaces() {
+    if (showingParts) return freePlaces(partsLayout(window.innerWidth, window.innerHeight));
+    var shown = canvas.getBoundingClientRect();
+    var width = window.innerWidth;
+    var height = window.innerHeight;
+    return [
+      { left: 0, right: width, top: shown.bottom, bottom: height },
+      { left: 0, right: width, top: 0, bottom: shown.top },
+      { left: 0, right: shown.left, top: 0, bottom: height },
+      { left: shown.right, right: width, top: 0, bottom: height },
+    ];
+  }
+
+  function shownButtons() {
+    return [fullButton, dailyButton, boardBox].map(function (element) {
+      return element.getBoundingClientRect();
+    }).filter(function (rect) { return rect.width > 0 && rect.height > 0; });
+  }
+
+  // At the top or the foot of the first place where it fits clear of the buttons.
+  function placeReplayLine() {
+    if (replayLine.hidden) return;
+    replayLine.classList.remove('over-picture');
+    var buttons = shownButtons();
+    var places = replayLinePlaces();
+    for (var i = 0; i < places.length; ++i) {
+      var place = places[i];
+      if (place.right - place.left <= 0 || place.bottom - place.top <= 0) continue;
+      replayLine.style.left = place.left + 'px';
+      replayLine.style.width = (place.right - place.left) + 'px';
+      var height = replayLine.offsetHeight;
+      var tops = [place.top, place.bottom - height];
+      for (var j = 0; j < tops.length; ++j) {
+        var spot = { left: place.left, right: place.right, top: tops[j], bottom: tops[j] + height };
+        if (spot.bottom > place.bottom || spot.top < place.top) continue;
+        if (buttons.some(function (button) { return rectsMeet(button, spot); })) continue;
+        replayLine.style.top = spot.top + 'px';
+        return;
+      }
+    }
+    replayLine.classList.add('over-picture');
   }
 
   // --- the games of this browser ------------------------------------------------------------
@@ -964,7 +1045,65 @@
     Module.ENV.CDTMP = saveDir;
     loadHallOfFame(fs);
     watchWrites(fs);
+    prepareConfig(fs);
     prepareReplay(fs);
+  }
+
+  // --- the player's settings and keys: the program's config folder, a copy in localStorage --
+  // The program reads settings.txt and keys.txt there as it starts, and writes settings.txt
+  // whole (beside it, then moved into place) as Quiet changes, at its end when a setting
+  // changed, and at once when it found the file damaged. Each file is stored as its text under
+  // a key of its own as the program moves it into place: a tab closed at any moment has stored
+  // what it changed. Each store is a whole file in one step, and a program that changed
+  // nothing writes nothing: a second tab needs no lock to leave the first one's change alone.
+  var configDir = '/config';
+  var configFiles = ['settings.txt', 'keys.txt'];
+  var configKeyPrefix = 'skrandel.config.';
+
+  function configStorageKey(name) { return configKeyPrefix + name; }
+
+  function loadConfig(fs) {
+    fs.mkdir(configDir);
+    configFiles.forEach(function (name) {
+      var text = null;
+      try {
+        text = localStorage.getItem(configStorageKey(name));
+      } catch (error) {
+        text = null;  // storage refused: the program starts with its defaults
+      }
+      if (text !== null) fs.writeFile(configDir + '/' + name, text);
+    });
+  }
+
+  function storeConfigFile(fs, name) {
+    var text;
+    try {
+      text = fs.readFile(configDir + '/' + name, { encoding: 'utf8' });
+    } catch (error) {
+      return;  // not there
+    }
+    try {
+      localStorage.setItem(configStorageKey(name), text);
+    } catch (error) {
+      // Storage refused (private mode, full): the setting lasts as long as the page.
+    }
+  }
+
+  function watchConfigWrites(fs) {
+    var rename = fs.rename;
+    fs.rename = function (from, to) {
+      var result = rename.apply(this, arguments);
+      var name = String(to).slice(configDir.length + 1);
+      if (String(to).indexOf(configDir + '/') === 0 && configFiles.indexOf(name) >= 0) {
+        storeConfigFile(fs, name);
+      }
+      return result;
+    };
+  }
+
+  function prepareConfig(fs) {
+    loadConfig(fs);
+    watchConfigWrites(fs);
   }
 
   // --- the board of the day online: a finished game sent, the day's ranking ----------------
@@ -1606,6 +1745,7 @@
     // First: should the rest fail, the runtime's ExitStatus is still known for the program's end.
     exited = true;
     cardShown(null);
+    replayLineEnded();
     pageAfterFirstFrame();  // (when the game ended before any frame)
     textEntry(false);
     saveHallOfFame();
@@ -1679,6 +1819,7 @@
     skrandelTyped: [],
     skrandelTextEntry: textEntry,
     skrandelCardText: cardShown,
+    skrandelTitle: titleShown,
     skrandelFrameShown: frameShown,
   };
 

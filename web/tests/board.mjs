@@ -335,6 +335,7 @@ export async function teleportUntil(page, find) {
 
 // Caught, and Last Stand up again: the game waits for the key that answers.
 export const lastStandFace = { left: 510, top: 232, right: 620, bottom: 252 };
+export const quietFace = { left: 570, top: 182, right: 622, bottom: 202 };
 export const caughtAndWaiting = (rgba) => playerCaught(rgba) && !buttonHeld(rgba, lastStandFace);
 
 // The start-up over on any board: the drifting colour of the panel's backdrop has left the

@@ -7,9 +7,9 @@ import { join } from 'node:path';
 import { canvasPixels, screenHeight, screenWidth, sharedSiteAndBrowser, siteDir } from './harness.mjs';
 import {
   buttonHeld, caughtAndWaiting, colour, differingLeftOfPanel, exitGame, grindleSquares, newPage, openGame,
-  patienceMs, playerSquare, pressForChange, reference, referenceMismatches,
+  patienceMs, playerSquare, pressForChange, quietFace, reference, referenceMismatches,
   safeStep, squareCentre, squaresApart, squaresShowing, waitForChangeThenStill,
-  waitForFirstLevel, waitForPicture, waitForStill, waitUntilPlayable,
+  waitForFirstLevel, waitForPicture, waitForStill, waitUntilDrifting, waitUntilPlayable,
 } from './board.mjs';
 import { paletteRgb } from './pcx.mjs';
 
@@ -315,8 +315,6 @@ test('the text field hands the game what was typed, wherever the caret was put',
 // Every step waits on something the page shows: the game drops keys that come while it is
 // still busy with the last one (and those of its start-up), so a fixed pause is never enough.
 
-const quietFace = { left: 570, top: 182, right: 622, bottom: 202 };
-
 function grindleBesidePlayer(rgba) {
   const player = playerSquare(rgba);
   return grindleSquares(rgba).some((grindle) => squaresApart(grindle, player) <= 1);
@@ -395,7 +393,8 @@ test('a scored game entered through the text field is on the Best card after a r
   assert.ok(differingLeftOfPanel(empty, shown) > 0, 'the game is in the table');
 
   await page.reload({ waitUntil: 'load' });
-  await waitUntilPlayable(page);
+  await waitUntilDrifting(page);
+  await waitForPicture(page, 'Quiet kept too', (pixels) => buttonHeld(pixels, quietFace));
   await page.keyboard.press('KeyB');
   await waitForPicture(page, 'the Best card with the kept entry',
     (pixels) => differingLeftOfPanel(shown, pixels) === 0);

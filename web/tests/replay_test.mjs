@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { canvasPixels, sharedSiteAndBrowser, sleep, waitForFrame } from './harness.mjs';
+import { canvasPixels, sharedSiteAndBrowser, siteDir, sleep, waitForFrame } from './harness.mjs';
 import {
   differingPixels, exitGame, newPage, pageEnded, patienceMs, playLastStandGame, pressForChange,
   seededGameAddress, storedTable, waitForPicture, waitForStill, waitUntilDrifting,
@@ -106,6 +106,90 @@ test('a finished game offers its link, which plays it back; the best games stay 
   assert.equal(new URL(page.url()).hash, '#replay=' + data);
   await waitForPicture(page, 'the first board again', (pixels) => boardsDiffer(first, pixels) === 0);
   await page.close();
+});
+
+// --- a playback tells its turn and its length ---------------------------------------------
+
+// The link to a game of the seeded moves, played in a page of its own.
+async function seededGameLink() {
+  const { page } = await newPage(shared.browser);
+  await page.goto(shared.site.url + '#seed=4321', { waitUntil: 'load' });
+  await boardWhenStill(page, 'the first board');
+  for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
+  await exitGame(page);
+  const link = await page.$eval('#copy-link', (button) => button.dataset.link);
+  await page.close();
+  return link;
+}
+
+// Every text the line showed, as it showed it, with the page's title at that moment.
+function recordReplayLine() {
+  window.replayLineShown = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    const line = document.getElementById('replay-line');
+    new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) {
+          window.replayLineShown.push({ line: node.textContent, title: document.title });
+        }
+      }
+    }).observe(line, { childList: true });
+  });
+}
+
+// The line's box, its letters' size, what it meets, and what a tap at its middle reaches.
+const replayLineShown = (page) => page.evaluate(() => {
+  const line = document.getElementById('replay-line');
+  const box = line.getBoundingClientRect();
+  const meets = (other) => other.width > 0 && box.left < other.right && other.left < box.right &&
+    box.top < other.bottom && other.top < box.bottom;
+  const picture = document.body.classList.contains('parts')
+    ? [...document.querySelectorAll('#parts canvas')] : [document.getElementById('canvas')];
+  const tapped = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  return {
+    shown: box.width > 0 && box.height > 0 && box.bottom <= window.innerHeight && box.top >= 0,
+    fontPx: parseFloat(getComputedStyle(line).fontSize),
+    over: [...picture, ...document.querySelectorAll('#full, #daily')]
+      .filter((element) => meets(element.getBoundingClientRect()))
+      .map((element) => element.id || element.dataset.part),
+    tapsItself: tapped === line,
+  };
+});
+
+test('a replay shows its turn and its length, in the title and beside the picture', async () => {
+  const link = await seededGameLink();
+  const screens = [
+    { name: 'desktop', width: 1280, height: 1024, touch: false },
+    { name: 'phone', width: 390, height: 844, touch: true },
+    { name: 'phone-landscape', width: 844, height: 390, touch: true },
+  ];
+  for (const screen of screens) {
+    const { page, problems } = await newPage(shared.browser, screen);
+    await page.evaluateOnNewDocument(recordReplayLine);
+    await page.goto(link, { waitUntil: 'load' });
+    await page.reload({ waitUntil: 'load' });  // a new hash alone does not load the page
+    await page.waitForFunction(() => window.replayLineShown.some((shown) => /turn 4 of 4$/.test(shown.line)),
+      { timeout: patienceMs });
+    const shown = await page.evaluate(() => window.replayLineShown);
+    const turns = shown.map(({ line, title }) => {
+      const said = /^Replay (\S+), turn (\d+) of (\d+)$/.exec(line);
+      assert.ok(said, line);
+      assert.equal(title, `Skrandel - replay ${said[1]}, turn ${said[2]} of ${said[3]}`);
+      assert.equal(said[3], String(seededMoves.length));
+      return Number(said[2]);
+    });
+    assert.deepEqual(turns, [0, 1, 2, 3, 4], `${screen.name}: each turn in its order`);
+    assert.match(shown[0].line, /^Replay game_L1_S0\.skr,/);
+    assert.deepEqual(await replayLineShown(page),
+      { shown: true, fontPx: 14, over: [], tapsItself: false }, screen.name);
+    await page.screenshot({ path: join(siteDir(), '..', `replay-line-${screen.name}.png`) });
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(pageEnded, { timeout: patienceMs });
+    assert.equal(await page.$eval('#replay-line', (line) => line.getClientRects().length), 0,
+      'the line goes with the playback');
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
 });
 
 test('a damaged replay in the address ends at once with the page\'s own end', async () => {

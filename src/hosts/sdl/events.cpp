@@ -39,6 +39,8 @@ void before_pump() {}
 
 bool num_lock_on(Uint16 mod) { return mod & KMOD_NUM; }
 
+void tell_title(const char*) {}
+
 }  // namespace sdl_host
 
 void host_text_entry(bool) {}        // a desktop has its keyboard

@@ -29,6 +29,8 @@ void before_pump() { web_before_pump(); }
 // SDL's browser backend never reports Num Lock.
 bool num_lock_on(Uint16) { return web_num_lock(); }
 
+void tell_title(const char* title) { web_title(title); }
+
 }  // namespace sdl_host
 
 void host_text_entry(bool open) { web_text_entry(open); }

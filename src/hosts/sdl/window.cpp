@@ -120,6 +120,7 @@ HostWindowOptions host_window_state() { return window_state(); }
 void host_set_title(const char* title) {
   window_title = title;
   if (display.window) SDL_SetWindowTitle(display.window, title);
+  tell_title(title);
 }
 
 bool host_open_display() {

@@ -87,6 +87,10 @@ EM_JS(void, page_card_text, (const char* text), {
   if (Module.skrandelCardText) Module.skrandelCardText(text ? UTF8ToString(text) : null);
 });
 
+EM_JS(void, page_title, (const char* title), {
+  if (Module.skrandelTitle) Module.skrandelTitle(UTF8ToString(title));
+});
+
 EM_JS(int, page_num_lock, (), {
   return Module.skrandelNumLock ? 1 : 0;
 });
@@ -385,6 +389,8 @@ void web_before_pump() {
 void web_text_entry(bool open) { page_text_entry(open ? 1 : 0); }
 
 void web_card_text(const char* text) { page_card_text(text); }
+
+void web_title(const char* title) { page_title(title); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void skrandel_pointer(int kind, int x, int y, int button) {
   SDL_Event event{};

@@ -16,6 +16,8 @@ void web_before_pump();
 void web_text_entry(bool open);
 // A card's words for the page to lay out (null: the card closed).
 void web_card_text(const char* text);
+// The window's title: the page's own, and the line a playback shows beside the picture.
+void web_title(const char* title);
 // Sleeps until any SDL event arrives or timeout_ms pass. With ASYNCIFY the game's nested
 // waits stay as they are: the browser runs while the program sleeps here.
 void web_sleep_until_event(int timeout_ms);

@@ -116,6 +116,9 @@ bool wait_for_event(int timeout_ms);
 // At the start of each pump, before SDL's events are taken.
 void before_pump();
 bool num_lock_on(Uint16 mod);
+// The window's title told to the page as well, which shows it outside the picture; a desktop
+// window's own title bar is all.
+void tell_title(const char* title);
 
 // --- keys (keys.cpp) -----------------------------------------------------------------------
 int16_t shift_flags(Uint16 mod);
