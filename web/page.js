@@ -714,10 +714,8 @@
     if (!playingBack) return;
     var words = title.indexOf(programTitlePrefix) === 0 ? title.slice(programTitlePrefix.length) : title;
     replayLine.textContent = words.charAt(0).toUpperCase() + words.slice(1);
-    if (replayLine.hidden) {
-      replayLine.hidden = false;
-      placeReplayLine();
-    }
+    replayLine.hidden = false;
+    placeReplayLine();  // a longer text may take another line
   }
 
   function replayLineEnded() { replayLine.hidden = true; }
