@@ -16,19 +16,19 @@ const keysKey = 'skrandel.config.keys.txt';
 
 const quietHeld = (pixels) => buttonHeld(pixels, quietFace);
 
-// A page of the site with the stored files as given (null: none), then loaded again.
+// The site's page with the stored files as given (null: none), set from a page of the site
+// that runs no game (one that did could store its own meanwhile).
 async function pageWithStored(stored, { console: lines } = {}) {
   const opened = await newPage(shared.browser);
   if (lines) opened.page.on('console', (message) => lines.push(message.text()));
-  await opened.page.goto(shared.site.url, { waitUntil: 'load' });
+  await opened.page.goto(shared.site.url + 'manifest.webmanifest', { waitUntil: 'load' });
   await opened.page.evaluate((files) => {
     for (const [key, text] of Object.entries(files)) {
       if (text === null) localStorage.removeItem(key);
       else localStorage.setItem(key, text);
     }
   }, stored);
-  if (lines) lines.length = 0;
-  await opened.page.reload({ waitUntil: 'load' });
+  await opened.page.goto(shared.site.url, { waitUntil: 'load' });
   return opened;
 }
 
