@@ -237,7 +237,10 @@ test('after a game over the link is the game played, and a game left at once is 
   await page.goto(shared.site.url + seededGameAddress, { waitUntil: 'load' });
   await waitUntilDrifting(page);
   await playLastStandGame(page);
-  const table = await storedTable(page);
+  // The page stores the table once the program has written it and the lock is granted.
+  const deadline = Date.now() + patienceMs;
+  let table = await storedTable(page);
+  while (table.scores.length === 0 && Date.now() < deadline) table = await storedTable(page);
   assert.equal(table.scores.length, 1);
   await exitGame(page);  // the card, then the game begun after the one played
   const link = await page.$eval('#copy-link', (button) => (button.hidden ? '' : button.dataset.link));
