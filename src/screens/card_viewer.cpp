@@ -120,20 +120,6 @@ void read_columns_in_turn(std::vector<WordLine>& lines, int centre) {
   }
 }
 
-std::string card_words(const std::vector<DrawnText>& drawn) {
-  std::vector<WordLine> lines = word_lines(drawn);
-  read_columns_in_turn(lines, (board_frame.x1 + board_frame.x2) / 2);
-  std::string words;
-  for (const WordLine& line : lines) {
-    // Spaces that only placed a text on the picture.
-    const size_t from = line.text.find_first_not_of(' ');
-    if (from == std::string::npos) continue;
-    if (!words.empty()) words += '\n';
-    words.append(line.text, from, line.text.find_last_not_of(' ') + 1 - from);
-  }
-  return words;
-}
-
 // The four Grindles in the corners of the board, as the icon sheet draws them.
 void draw_corner_grindles(const Rect& f) {
   const int left = f.x1 + 5;
@@ -147,6 +133,20 @@ void draw_corner_grindles(const Rect& f) {
 }
 
 }  // namespace
+
+std::string screen_card_words(const std::vector<DrawnText>& drawn) {
+  std::vector<WordLine> lines = word_lines(drawn);
+  read_columns_in_turn(lines, (board_frame.x1 + board_frame.x2) / 2);
+  std::string words;
+  for (const WordLine& line : lines) {
+    // Spaces that only placed a text on the picture.
+    const size_t from = line.text.find_first_not_of(' ');
+    if (from == std::string::npos) continue;
+    if (!words.empty()) words += '\n';
+    words.append(line.text, from, line.text.find_last_not_of(' ') + 1 - from);
+  }
+  return words;
+}
 
 void screen_draw_groove(int y) {
   const Rect& f = board_frame;
@@ -221,7 +221,7 @@ void show_over_board(int button, const CardShown& card) {
   kit_keep_drawn_texts();
   card.draw();
   const std::vector<DrawnText> drawn = kit_take_drawn_texts();
-  host_card_text((card.own_words ? card.own_words() : card_words(drawn)).c_str());
+  host_card_text((card.own_words ? card.own_words() : screen_card_words(drawn)).c_str());
   if (card.ask) card.ask();
 
   wait_for_key_or_click();

@@ -8,6 +8,7 @@
 #include "kit/poll.h"
 #include "screens/card_parts.h"
 #include "screens/main_screen.h"
+#include "system/host.h"
 #include "ui/pointer.h"
 #include "ui/vocabulary.h"
 
@@ -62,12 +63,18 @@ LeftGameAnswer wait_for_answer() {
 LeftGameAnswer screen_ask_about_left_game(const LeftGame& left) {
   kit_set_fill(solid_fill, colour::board, Backing::opaque);
   screen_clear_board_for_card();
+  kit_keep_drawn_texts();
   screen_draw_card_frame(title);
   draw_offer(left);
+  host_card_text(screen_card_words(kit_take_drawn_texts()).c_str());
   kit_select_font(TextFont::rom_8x16, Backing::see_through);
   ui_discard_keys();
+  // Where the keyboard is one on the screen, the answer is typed.
+  kbd_text_entry(true);
   const LeftGameAnswer answer = wait_for_answer();
+  kbd_text_entry(false);
   ui_discard_keys();
+  host_card_text(nullptr);
   const Rect& f = board_frame;
   kit_rect(f.x1, f.y1, f.x2, f.y2, RectStyle::filled);
   return answer;
