@@ -966,7 +966,10 @@
   }
 
   // A page being left may not see its lock granted: what it has left to store goes at once.
-  function saveBeforeLeaving() { storeHallOfFame(); }
+  function saveBeforeLeaving() {
+    storeHallOfFame();
+    storeLeftGame();
+  }
 
   // Another tab stored its table: this tab's games since it last met the storage go on top.
   function takeInStoredHallOfFame() {
@@ -1018,11 +1021,13 @@
     var write = fs.write;
     fs.write = function (stream) {
       var result = write.apply(this, arguments);
+      if (stream && stream.path && isUnfinishedPath(stream.path)) leftGames.path = stream.path;
       if (stream && stream.path && stream.path.indexOf(saveDir + '/') === 0 && !savePending) {
         savePending = true;
         setTimeout(function () {
           savePending = false;
           saveHallOfFame();
+          storeLeftGame();
         }, 0);
       }
       return result;
@@ -1030,6 +1035,9 @@
     var rename = fs.rename;
     fs.rename = function (from, to) {
       var result = rename.apply(this, arguments);
+      leftGameEnded(from);
+      // A new game's file is made under a private name and moved to its unfinished one.
+      if (isUnfinishedPath(to)) leftGames.path = String(to);
       if (String(to).indexOf(replaysDir + '/') === 0 && finishedName.test(to)) {
         setTimeout(function () { boardGameFinished(to); }, 0);
       }
@@ -1045,6 +1053,236 @@
     watchWrites(fs);
     prepareConfig(fs);
     prepareReplay(fs);
+    prepareLeftGames(fs);
+  }
+
+  // --- a game left unfinished: kept in this browser, continued at its next start -----------
+  // The game writes its replay as it plays, as <stamp>-<random>_unfinished.skr until it ends;
+  // its bytes go to localStorage as they are written. Each tab keeps its game under a key of
+  // its own and holds a lock of that name for as long as it plays, so a stored game whose
+  // lock is free is one whose tab is gone (or has ended). Before the program starts a tab
+  // takes the newest such game into its own key and its files, and the program offers it.
+  var leftKeyPrefix = 'skrandel.left.';
+  var unfinishedName = /^[A-Za-z0-9_-]{1,100}_unfinished\.skr$/;
+  var replayMaxBytes = 1 << 20;
+  var replayCutShort = 0;
+  var leftGames = {
+    key: null,  // this tab's, while its lock is held
+    keeps: false,  // storage and locks work: a left game waits for the next start
+    taken: null,  // { name, bytes }: the game of a tab that is gone, for the program to offer
+    path: null,  // the file of the game being recorded
+    letGo: null,  // ends this tab's hold on its lock
+    known: false,  // all this is settled
+  };
+
+  var crcTable = null;
+  function crc32(bytes, count) {
+    if (!crcTable) {
+      crcTable = new Uint32Array(256);
+      for (var n = 0; n < 256; ++n) {
+        var entry = n;
+        for (var bit = 0; bit < 8; ++bit) entry = entry & 1 ? 0xEDB88320 ^ (entry >>> 1) : entry >>> 1;
+        crcTable[n] = entry >>> 0;
+      }
+    }
+    var crc = 0xFFFFFFFF;
+    for (var i = 0; i < count; ++i) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
+    return (crc ^ 0xFFFFFFFF) >>> 0;
+  }
+
+  function readU32(bytes, at) {
+    return (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24) >>> 0;
+  }
+
+  // A stored game as the program would take it (a whole replay, cut short with turns played),
+  // or an error that says what is wrong with it.
+  function soundLeftGame(text) {
+    var game = JSON.parse(text);
+    if (!game || typeof game.name !== 'string' || !unfinishedName.test(game.name) ||
+        typeof game.data !== 'string') throw new Error('not a stored game');
+    var bytes = decode(game.data);
+    if (bytes.length > replayMaxBytes || turnsPlayed(bytes) === 0 || bytes[4] !== 1) {
+      throw new Error('not a replay with turns played');
+    }
+    if (crc32(bytes, bytes.length - 4) !== readU32(bytes, bytes.length - 4)) {
+      throw new Error('its checksum does not match');
+    }
+    if (bytes[bytes.length - replayTrailerBytes] !== replayCutShort) throw new Error('a game that ended');
+    return { name: game.name, bytes: bytes };
+  }
+
+  function storedLeftGameName(key) {
+    try {
+      var name = JSON.parse(localStorage.getItem(key)).name;
+      return typeof name === 'string' ? name : '';
+    } catch (error) {
+      return '';
+    }
+  }
+
+  // The stored games of other tabs, the newest first (names sort by time).
+  function otherLeftGames() {
+    var found = [];
+    for (var i = 0; i < localStorage.length; ++i) {
+      var key = localStorage.key(i);
+      if (key && key.indexOf(leftKeyPrefix) === 0 && key !== leftGames.key) {
+        found.push({ key: key, name: storedLeftGameName(key) });
+      }
+    }
+    found.sort(function (a, b) { return a.name < b.name ? 1 : a.name > b.name ? -1 : 0; });
+    return found.map(function (game) { return game.key; });
+  }
+
+  // Under that game's lock, free only when its tab is gone: a damaged game is dropped, the first
+  // sound one moved to this tab's key. Games after it wait for later starts.
+  function takeLeftGame(key) {
+    return navigator.locks.request(key, { ifAvailable: true }, function (lock) {
+      if (!lock) return;  // its tab plays on
+      var text = localStorage.getItem(key);
+      if (text === null) return;  // another tab took it meanwhile
+      var game;
+      try {
+        game = soundLeftGame(text);
+      } catch (error) {
+        console.warn('Skrandel: an unfinished game kept in this browser is damaged (' +
+          error.message + '): it is dropped.');
+        localStorage.removeItem(key);
+        return;
+      }
+      if (leftGames.taken) return;
+      localStorage.setItem(leftGames.key, text);
+      localStorage.removeItem(key);
+      leftGames.taken = game;
+    }).catch(function () {
+      // Storage refused meanwhile: the game stays where it was.
+    });
+  }
+
+  function randomTabName() {
+    var words = new Uint32Array(2);
+    crypto.getRandomValues(words);
+    return words[0].toString(36) + words[1].toString(36);
+  }
+
+  // This tab's lock, held until letGo is called (or the tab is gone).
+  function holdOwnLock(key) {
+    return new Promise(function (held) {
+      navigator.locks.request(key, function () {
+        held(true);
+        return new Promise(function (letGo) { leftGames.letGo = letGo; });
+      }).catch(function () { held(false); });
+    });
+  }
+
+  function storageUsable() {
+    try {
+      return typeof localStorage.length === 'number';
+    } catch (error) {
+      return false;  // (private mode, or storage switched off)
+    }
+  }
+
+  // Settled before the program starts; a playback records nothing, so it takes nothing.
+  var leftGamesKnown = (function () {
+    if (playingBack || !navigator.locks || !window.crypto || !storageUsable()) {
+      return Promise.resolve();
+    }
+    var key = leftKeyPrefix + randomTabName();
+    return holdOwnLock(key).then(function (held) {
+      if (!held) return undefined;
+      leftGames.key = key;
+      leftGames.keeps = true;
+      return otherLeftGames().reduce(function (before, other) {
+        return before.then(function () { return takeLeftGame(other); });
+      }, Promise.resolve());
+    }).catch(function () {
+      // Storage refused: no game is taken.
+    });
+  })().then(function () { leftGames.known = true; });
+
+  function putTakenGame(fs) {
+    var taken = leftGames.taken;
+    if (!taken) return;
+    try {
+      try {
+        fs.mkdir(replaysDir);
+      } catch (error) {
+        // There already.
+      }
+      fs.writeFile(replaysDir + '/' + taken.name, taken.bytes);
+    } catch (error) {
+      // The program starts a new game; the stored one stays under this tab's key.
+    }
+  }
+
+  // The program starts once the games left are known, with the one taken among its files.
+  function prepareLeftGames(fs) {
+    if (leftGames.known) {
+      putTakenGame(fs);
+      return;
+    }
+    Module.addRunDependency('skrandel-left-games');
+    leftGamesKnown.then(function () {
+      putTakenGame(fs);
+      Module.removeRunDependency('skrandel-left-games');
+    });
+  }
+
+  function isUnfinishedPath(path) {
+    var name = String(path);
+    return name.indexOf(replaysDir + '/') === 0 && unfinishedName.test(name.slice(replaysDir.length + 1));
+  }
+
+  // The game being recorded, under this tab's key as its file now is.
+  function storeLeftGame() {
+    if (!leftGames.keeps || !leftGames.path || !Module.FS) return;
+    var bytes;
+    try {
+      bytes = Module.FS.readFile(leftGames.path);
+    } catch (error) {
+      return;  // renamed meanwhile: the game ended
+    }
+    var name = leftGames.path.slice(replaysDir.length + 1);
+    try {
+      localStorage.setItem(leftGames.key, JSON.stringify({ name: name, data: encode(bytes) }));
+    } catch (error) {
+      // Storage refused (full): the game plays on, kept as far as it was stored.
+    }
+  }
+
+  function forgetLeftGame() {
+    if (!leftGames.keeps) return;
+    try {
+      localStorage.removeItem(leftGames.key);
+    } catch (error) {
+      // Storage refused: a later start finds the game over or drops it.
+    }
+  }
+
+  // The game's file was renamed away from its unfinished name: the game is over.
+  function leftGameEnded(from) {
+    if (String(from) !== leftGames.path) return;
+    leftGames.path = null;
+    forgetLeftGame();
+  }
+
+  // The program's end: the game it left is stored as it is (or nothing when none was left),
+  // and the lock let go, so that the next tab to start takes it.
+  function handOverLeftGame() {
+    if (!leftGames.keeps) return;
+    var left = false;
+    try {
+      left = leftGames.path !== null && Module.FS.analyzePath(leftGames.path).exists;
+    } catch (error) {
+      left = false;
+    }
+    if (left) {
+      storeLeftGame();
+    } else {
+      forgetLeftGame();
+    }
+    leftGames.keeps = false;
+    if (leftGames.letGo) leftGames.letGo();
   }
 
   // --- the player's settings and keys: the program's config folder, a copy in localStorage --
@@ -1747,6 +1985,7 @@
     pageAfterFirstFrame();  // (when the game ended before any frame)
     textEntry(false);
     saveHallOfFame();
+    handOverLeftGame();
     offerGames();
     ended.insertBefore(boardBox, bestGames);
     placeBoardBox();
@@ -1819,6 +2058,7 @@
     skrandelCardText: cardShown,
     skrandelTitle: titleShown,
     skrandelFrameShown: frameShown,
+    skrandelKeepsLeftGames: function () { return leftGames.keeps; },
   };
 
   // Before the first frame the page does what that frame needs: the picture's size, or the

@@ -24,9 +24,10 @@ const fixedColours = new Set(paletteRgb().filter((rgb, index) => !animatedColour
 // --- pages ---------------------------------------------------------------------------------
 
 // A page on the reference clock that refuses every request leaving 127.0.0.1. A touch page
-// is a phone: touch events, a mobile viewport.
+// is a phone: touch events, a mobile viewport. Unless leftGames, each start finds no game left
+// unfinished by an earlier page (which it would offer to continue).
 export async function newPage(browser, { width = screenWidth, height = screenHeight, touch = false,
-  intercept = true } = {}) {
+  intercept = true, leftGames = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
   const foreign = [];
@@ -45,6 +46,16 @@ export async function newPage(browser, { width = screenWidth, height = screenHei
   await page.evaluateOnNewDocument((clockMs) => {
     Date.now = () => clockMs;
   }, referenceClockMs);
+  if (!leftGames) {
+    await page.evaluateOnNewDocument(() => {
+      try {
+        Object.keys(localStorage).filter((key) => key.startsWith('skrandel.left.'))
+          .forEach((key) => localStorage.removeItem(key));
+      } catch (error) {
+        // A page without storage keeps no game.
+      }
+    });
+  }
   return { page, foreign, problems };
 }
 
