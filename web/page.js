@@ -304,21 +304,52 @@
     document.body.classList.toggle('card-words', shown);
   }
 
+  // A card that reads a typed answer lists each answer as its key, two spaces and what it does:
+  // those lines are buttons that type the key, for a phone without a keyboard.
+  var answerLine = /^([A-Za-z0-9]) {2}\S/;
+  var cardAnswersTyped = false;
+
+  function answerButton(line) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = line;
+    button.addEventListener('click', function () {
+      queueText(line.charAt(0).toLowerCase());
+      canvas.focus({ preventScroll: true });
+    });
+    return button;
+  }
+
   function cardShown(words) {
     var typedOnly = cardWords !== null && words !== null && sameCardShape(cardWords, words);
     cardWords = words;
     if (typedOnly) {
       updateCardCells(words);  // a name typed in: the rest is not read out again
     } else {
-      cardText.textContent = '';
-      if (words !== null) {
-        var lines = words.split('\n');
-        var title = document.createElement('h2');
-        title.textContent = lines[0];
-        cardText.appendChild(title);
-        appendCardBody(cardText, lines.slice(1));
-      }
+      layOutCardWords(words);
     }
+    showCardWords();
+  }
+
+  function layOutCardWords(words) {
+    cardText.textContent = '';
+    if (words === null) return;
+    var lines = words.split('\n');
+    var title = document.createElement('h2');
+    title.textContent = lines[0];
+    cardText.appendChild(title);
+    appendCardBody(cardText, lines.slice(1));
+  }
+
+  // A card's answers become buttons while the game reads them as typed.
+  function answersTyped(open) {
+    if (cardAnswersTyped === open) return;
+    cardAnswersTyped = open;
+    var hasAnswers = cardWords !== null && cardWords.split('\n').slice(1).some(function (line) {
+      return !isTableRow(line) && answerLine.test(line);
+    });
+    if (!hasAnswers) return;
+    layOutCardWords(cardWords);
     showCardWords();
   }
 
@@ -336,9 +367,31 @@
       var table = isTableRow(lines[start]);
       while (end < lines.length && isTableRow(lines[end]) === table) ++end;
       var run = lines.slice(start, end);
-      parent.appendChild(table ? cardTable(run) : document.createTextNode(run.join('\n')));
+      if (table) {
+        parent.appendChild(cardTable(run));
+      } else {
+        appendCardText(parent, run);
+      }
       start = end;
     }
+  }
+
+  // Plain lines, a typed answer's as its button.
+  function appendCardText(parent, lines) {
+    var text = [];
+    var flushText = function () {
+      if (text.length > 0) parent.appendChild(document.createTextNode(text.join('\n')));
+      text = [];
+    };
+    lines.forEach(function (line) {
+      if (cardAnswersTyped && answerLine.test(line)) {
+        flushText();
+        parent.appendChild(answerButton(line));
+      } else {
+        text.push(line);
+      }
+    });
+    flushText();
   }
 
   function cardTable(rows) {
@@ -450,7 +503,7 @@
 
   function onPointerDown(event) {
     if (event.pointerType === 'touch') touchSeen = true;
-    if (boardOwns(event.target)) return;
+    if (boardOwns(event.target) || cardText.contains(event.target)) return;
     if (!event.isPrimary || press) return;
     var element = shownElementAt(event.target, event.clientX, event.clientY);
     if (!element) return;
@@ -613,6 +666,7 @@
   // Focus alone opens no keyboard outside a touch of the player's: where touch is the way in,
   // a label offers one.
   function textEntry(open) {
+    answersTyped(open);
     if (open) watchTyping();
     typing.hidden = !open;
     typingHint.hidden = !open || !touchSeen;

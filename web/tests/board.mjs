@@ -402,6 +402,19 @@ export async function exitGame(page, shown = pageEnded) {
   }
 }
 
+// N gives the game up: over, and no longer kept as a game left unfinished. The game drops keys
+// typed while it is busy: N again until its file is finished.
+export async function giveUpGame(page) {
+  const deadline = Date.now() + patienceMs;
+  for (let over = false; !over; ) {
+    assert.ok(Date.now() < deadline, 'N ends the game');
+    await page.keyboard.press('KeyN');
+    over = await page.waitForFunction(
+      () => Object.keys(localStorage).every((key) => !key.startsWith('skrandel.left.')),
+      { timeout: 3000 }).then(() => true, () => false);
+  }
+}
+
 // Play again shown, and the best games offered once the list is written.
 export function pageEnded() {
   return !document.getElementById('ended').hidden &&

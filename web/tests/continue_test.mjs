@@ -216,6 +216,26 @@ test('a tab opened while another continues the game is not offered it', () =>
     assert.deepEqual([...first.problems, ...second.problems], []);
   }));
 
+test('on a phone the card reads at 12 CSS px or more, and a tap on its Y answers it', () =>
+  withOwnStorage(async (context) => {
+    const opened = await newPage(context, { width: 390, height: 844, touch: true, leftGames: true });
+    const { page, problems } = opened;
+    await page.goto(shared.site.url + seededGameAddress, { waitUntil: 'load' });
+    await playTurns(page);
+    await reloadToTheCard(page);
+    const sizes = await page.$$eval('#card-text, #card-text h2, #card-text button',
+      (elements) => elements.map((element) => parseFloat(getComputedStyle(element).fontSize)));
+    assert.ok(sizes.every((size) => size >= 12), `text of ${sizes.join(', ')} px`);
+    const answers = await page.$$eval('#card-text button', (buttons) => buttons.map((b) => b.textContent));
+    assert.deepEqual(answers.map((text) => text.charAt(0)), ['Y', 'N']);
+    const yes = await page.$('#card-text button');
+    await yes.tap();
+    await page.waitForFunction(() => document.getElementById('card-text').hidden, { timeout: patienceMs });
+    await pressForChange(page, 'Digit5', 'a turn of the continued game');
+    await leftGameStored(page, turnsBeforeLeaving.length + 1);
+    assert.deepEqual(problems, []);
+  }));
+
 test('a damaged stored game is dropped with one line on the console', () =>
   withOwnStorage(async (context) => {
     const { page, problems, warnings } = await openKeeping(context);

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { canvasPixels, sharedSiteAndBrowser, siteDir, sleep, waitForFrame } from './harness.mjs';
 import {
-  differingPixels, exitGame, newPage, pageEnded, patienceMs, playLastStandGame, pressForChange,
+  differingPixels, exitGame, giveUpGame, newPage, pageEnded, patienceMs, playLastStandGame, pressForChange,
   seededGameAddress, storedTable, waitForPicture, waitForStill, waitUntilDrifting,
   waitUntilPlayable,
 } from './board.mjs';
@@ -72,8 +72,8 @@ test('a finished game offers its link, which plays it back; the best games stay 
   for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
   const last = await canvasPixels(page);
   assert.deepEqual(problems, []);
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: patienceMs });
+  await giveUpGame(page);  // (a game left with Esc would wait to be continued)
+  await exitGame(page, () => !document.getElementById('ended').hidden);
   const link = await page.$eval('#copy-link', (button) => (button.hidden ? '' : button.dataset.link));
   assert.ok(link.startsWith(shared.site.url + '#replay='), link);
   const data = link.slice(link.indexOf('#replay=') + 8);
@@ -260,6 +260,7 @@ test('damaged entries in the stored list of games are dropped, the rest kept', a
   await page.goto(shared.site.url + '#seed=4321', { waitUntil: 'load' });
   await boardWhenStill(page, 'the first board');
   for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
+  await giveUpGame(page);
   await exitGame(page);
   const [kept] = await page.evaluate(() => JSON.parse(localStorage.getItem('skrandel.replays')))
     .then((best) => best.filter((game) => game.data && game.score === 0));
@@ -284,6 +285,7 @@ test('the stored list of games is read, merged and written under its lock, as an
   await page.goto(shared.site.url + '#seed=4321', { waitUntil: 'load' });
   await boardWhenStill(page, 'the first board');
   for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
+  await giveUpGame(page);
   await page.evaluate(() => {
     localStorage.setItem('skrandel.replays', '[]');
     return new Promise((held) => {
