@@ -1236,8 +1236,10 @@
     }
   }
 
-  // Settled before the program starts; a playback records nothing, so it takes nothing.
-  var leftGamesKnown = (function () {
+  // Settled before the program starts; a playback records nothing, so it takes nothing. The
+  // storage takes milliseconds to open the first time: it is looked at once the page's script
+  // has run, while the program loads.
+  function findLeftGames() {
     if (playingBack || !navigator.locks || !window.crypto || !storageUsable()) {
       return Promise.resolve();
     }
@@ -1252,7 +1254,15 @@
     }).catch(function () {
       // Storage refused: no game is taken.
     });
-  })().then(function () { leftGames.known = true; });
+  }
+
+  var leftGamesKnown = null;
+  function lookForLeftGames() {
+    if (!leftGamesKnown) {
+      leftGamesKnown = findLeftGames().then(function () { leftGames.known = true; });
+    }
+    return leftGamesKnown;
+  }
 
   function putTakenGame(fs) {
     var taken = leftGames.taken;
@@ -1276,7 +1286,7 @@
       return;
     }
     Module.addRunDependency('skrandel-left-games');
-    leftGamesKnown.then(function () {
+    lookForLeftGames().then(function () {
       putTakenGame(fs);
       Module.removeRunDependency('skrandel-left-games');
     });
@@ -2181,4 +2191,5 @@
   document.addEventListener('fullscreenchange', fitPage);
   fitPage();
   setTimeout(readStoredHallOfFame, 0);
+  setTimeout(lookForLeftGames, 0);
 })();
