@@ -216,6 +216,27 @@ test('a tab opened while another continues the game is not offered it', () =>
     assert.deepEqual([...first.problems, ...second.problems], []);
   }));
 
+test('a game left by a closed tab waits through a playback for the next game\'s start', () =>
+  withOwnStorage(async (context) => {
+    const first = await openKeeping(context);
+    await playTurns(first.page);
+    const left = await storedLeftGames(first.page);
+    await first.page.close({ runBeforeUnload: true });
+
+    // A damaged replay in the address: the playback ends at once, and takes nothing.
+    const watching = await openKeeping(context, '#replay=U0tSUgE');
+    await watching.page.waitForFunction(() => !document.getElementById('ended').hidden,
+      { timeout: patienceMs });
+    assert.deepEqual(await storedLeftGames(watching.page), left);
+
+    const next = await openKeeping(context);
+    await cardTitleShown(next.page);
+    const taken = await storedLeftGames(next.page);
+    assert.deepEqual(Object.values(taken), Object.values(left), 'the game, under the new tab\'s key');
+    assert.notDeepEqual(Object.keys(taken), Object.keys(left));
+    assert.deepEqual([...first.problems, ...watching.problems, ...next.problems], []);
+  }));
+
 test('on a phone the card reads at 12 CSS px or more, and a tap on its Y answers it', () =>
   withOwnStorage(async (context) => {
     const opened = await newPage(context, { width: 390, height: 844, touch: true, leftGames: true });
