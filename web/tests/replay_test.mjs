@@ -116,6 +116,7 @@ async function seededGameLink() {
   await page.goto(shared.site.url + '#seed=4321', { waitUntil: 'load' });
   await boardWhenStill(page, 'the first board');
   for (const key of seededMoves) await pressForChange(page, key, `the move of ${key}`);
+  await giveUpGame(page);  // (a game left with Esc would wait to be continued)
   await exitGame(page);
   const link = await page.$eval('#copy-link', (button) => button.dataset.link);
   await page.close();
