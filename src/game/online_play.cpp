@@ -67,16 +67,6 @@ std::string cp437_of_utf8(const std::string& text) {
   return out;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string today_utc() { return replay_stamp(host_calendar_seconds()).substr(0, 10); }
 
 BoardCardRow card_row(const BoardRow& row, bool own) {
@@ -108,7 +98,7 @@ BoardCard board_card(const SentGame& sent, const std::string& name, const std::s
   card.day = day;
   bool own_shown = false;
   for (const BoardRow& row : rows) {
-    const bool own = sent.reply.verdict == ServerVerdict::done && same_name(row.name, name);
+    const bool own = sent.reply.verdict == ServerVerdict::done && online_same_name(row.name, name);
     own_shown = own_shown || own;
     card.rows.push_back(card_row(row, own));
   }

@@ -18,14 +18,6 @@ struct TokenLine {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Lines that do not have three fields (a damaged file) are passed over.
 std::vector<TokenLine> lines_of(const std::vector<uint8_t>& bytes) {
   std::vector<TokenLine> lines;
@@ -49,7 +41,7 @@ std::vector<TokenLine> lines_of(const std::vector<uint8_t>& bytes) {
 std::string token_in(const std::vector<uint8_t>& bytes, const std::string& server,
                      const std::string& name) {
   for (const TokenLine& line : lines_of(bytes)) {
-    if (line.server == server && same_name(line.name, name) && !line.token.empty()) {
+    if (line.server == server && online_same_name(line.name, name) && !line.token.empty()) {
       return line.token;
     }
   }
@@ -108,6 +100,14 @@ bool append_line(const std::string& path, const std::string& server, const std::
 }
 
 }  // namespace
+
+bool online_same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 std::string online_token_file_path(const std::optional<std::string>& hof_dir) {
   if (!hof_dir || hof_dir->empty()) return token_file_name;

@@ -10,6 +10,9 @@ constexpr const char* token_file_name = "skran.tokens";
 // <hof folder>/skran.tokens, or skran.tokens in the current folder.
 std::string online_token_file_path(const std::optional<std::string>& hof_dir);
 
+// Whether two names are one player's to the server: the same but for ASCII case.
+bool online_same_name(const std::string& a, const std::string& b);
+
 // The token kept for the name on that server (names compared as the server does, without
 // regard to ASCII case): empty when none is. False, with the reason, when the file is there
 // but cannot be read.
