@@ -19,6 +19,13 @@ extern char** environ;
 
 namespace {
 
+// The arguments as a failing case names them: [--scale][2].
+std::string shown_arguments(const std::vector<std::string_view>& arguments) {
+  std::string shown;
+  for (std::string_view a : arguments) shown += "[" + std::string(a) + "]";
+  return shown;
+}
+
 struct ParseCase {
   std::vector<std::string_view> arguments;
   CommandAction action;
@@ -66,8 +73,7 @@ const ParseCase parse_cases[] = {
 
 TEST(CommandLine, EachFormAsksForWhatItSays) {
   for (const ParseCase& c : parse_cases) {
-    std::string shown;
-    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    const std::string shown = shown_arguments(c.arguments);
     const CommandLine command = parse_command_line(c.arguments);
     EXPECT_EQ(command.action, c.action) << shown;
     if (c.action == CommandAction::Refuse) {
@@ -144,8 +150,7 @@ const GameCase game_cases[] = {
 
 TEST(CommandLine, SeedsAndReplaysAskForWhatTheySay) {
   for (const GameCase& c : game_cases) {
-    std::string shown;
-    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    const std::string shown = shown_arguments(c.arguments);
     const CommandLine command = parse_command_line(c.arguments);
     EXPECT_EQ(command.action, c.action) << shown;
     EXPECT_EQ(command.problem, c.problem) << shown;
@@ -207,8 +212,7 @@ const OnlineCase online_cases[] = {
 
 TEST(CommandLine, TheBoardsOptionsAskForWhatTheySay) {
   for (const OnlineCase& c : online_cases) {
-    std::string shown;
-    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    const std::string shown = shown_arguments(c.arguments);
     const CommandLine command = parse_command_line(c.arguments);
     EXPECT_EQ(command.action, c.action) << shown;
     EXPECT_EQ(command.problem, c.problem) << shown;
