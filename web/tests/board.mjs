@@ -1,7 +1,9 @@
 // What the page tests read off the game's picture, and how they wait for it. Every wait is on
 // what the page shows, with a patience that holds on a busy machine.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { canvasPixels, screenHeight, screenWidth, siteDir, sleep, waitForFrame } from './harness.mjs';
@@ -23,13 +25,8 @@ const fixedColours = new Set(paletteRgb().filter((rgb, index) => !animatedColour
 
 // --- pages ---------------------------------------------------------------------------------
 
-// A page on the reference clock that refuses every request leaving 127.0.0.1. A touch page
-// is a phone: touch events, a mobile viewport. Unless leftGames, each start finds no game left
-// unfinished by an earlier page (which it would offer to continue).
-export async function newPage(browser, { width = screenWidth, height = screenHeight, touch = false,
-  intercept = true, leftGames = false } = {}) {
-  const page = await browser.newPage();
-  await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+// What a page asks of other hosts (refused, with intercept) and the errors it throws.
+export async function watchPage(page, { intercept = true } = {}) {
   const foreign = [];
   const problems = [];
   if (intercept) {
@@ -41,6 +38,17 @@ export async function newPage(browser, { width = screenWidth, height = screenHei
     });
   }
   page.on('pageerror', (error) => problems.push(String(error)));
+  return { foreign, problems };
+}
+
+// A page on the reference clock that refuses every request leaving 127.0.0.1. A touch page
+// is a phone: touch events, a mobile viewport. Unless leftGames, each start finds no game left
+// unfinished by an earlier page (which it would offer to continue).
+export async function newPage(browser, { width = screenWidth, height = screenHeight, touch = false,
+  intercept = true, leftGames = false } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+  const { foreign, problems } = await watchPage(page, { intercept });
   // The calendar stands still: the game seeds its board from the second it reads, which on a
   // busy machine may come well after the page began. (Its waits go by another clock.)
   await page.evaluateOnNewDocument((clockMs) => {
@@ -429,4 +437,22 @@ export async function storedTable(page) {
   const scores = [];
   for (let i = 0; i < 10; ++i) scores.push(file.readInt32LE(43 + 38 * i));
   return { games: file.readInt32LE(35), scores: scores.filter((score) => score !== 0) };
+}
+
+const desktopProgram = process.env.SKRANDEL_DESKTOP_PROGRAM;
+
+// What `skrandel --check-replay` finds in a replay: "level L score S turns T".
+export function checkedReplay(bytes) {
+  assert.ok(desktopProgram, 'SKRANDEL_DESKTOP_PROGRAM names the desktop program (the default preset\'s)');
+  const dir = mkdtempSync(join(tmpdir(), 'skrandel-checked-'));
+  try {
+    const file = join(dir, 'checked.skr');
+    writeFileSync(file, bytes);
+    const said = execFileSync(desktopProgram, ['--check-replay', file], { encoding: 'utf8' }).trim();
+    const figures = /^level (\d+) score (-?\d+) turns (\d+)$/.exec(said);
+    assert.ok(figures, said);
+    return { level: Number(figures[1]), score: Number(figures[2]), turns: Number(figures[3]) };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }

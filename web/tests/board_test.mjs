@@ -9,7 +9,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { canvasPixels, launchBrowser, siteDir, sleep, waitForFrame } from './harness.mjs';
-import { patienceMs, rgbAt, waitForChangeThenStill, waitForPicture } from './board.mjs';
+import { patienceMs, rgbAt, waitForChangeThenStill, waitForPicture, watchPage } from './board.mjs';
 
 // The desktop build makes the server; ctest shows this file as skipped without one.
 const serverBinary = process.env.SKRANDEL_SERVER;
@@ -85,16 +85,7 @@ after(async () => {
 async function openBoardPage(viewport, browser = state.browser) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
-  const foreign = [];
-  const problems = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    if (new URL(request.url()).hostname === '127.0.0.1') return request.continue();
-    foreign.push(request.url());
-    return request.abort();
-  });
-  page.on('pageerror', (error) => problems.push(String(error)));
-  return { page, foreign, problems };
+  return { page, ...(await watchPage(page)) };
 }
 
 const shown = (page, selector) => page.$eval(selector, (element) => !element.hidden &&

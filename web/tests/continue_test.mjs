@@ -3,14 +3,11 @@
 // opened while another continues it is not offered it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { sharedSiteAndBrowser } from './harness.mjs';
 import {
-  exitGame, grindleSquares, newPage, patienceMs, playerSquare, playLastStandGame, pressForChange,
-  safeStep, seededGameAddress, squaresApart, storedTable, waitForStill, waitUntilDrifting,
+  checkedReplay, exitGame, grindleSquares, newPage, patienceMs, playerSquare, playLastStandGame,
+  pressForChange, safeStep, seededGameAddress, squaresApart, storedTable, waitForStill,
+  waitUntilDrifting,
 } from './board.mjs';
 
 const shared = sharedSiteAndBrowser();
@@ -117,24 +114,6 @@ async function answer(page, key) {
     await page.keyboard.press(key);
     closed = await page.waitForFunction(() => document.getElementById('card-text').hidden,
       { timeout: 3000 }).then(() => true, () => false);
-  }
-}
-
-const desktopProgram = process.env.SKRANDEL_DESKTOP_PROGRAM;
-
-// What `skrandel --check-replay` finds in a replay: "level L score S turns T".
-function checkedReplay(bytes) {
-  assert.ok(desktopProgram, 'SKRANDEL_DESKTOP_PROGRAM names the desktop program (the default preset\'s)');
-  const dir = mkdtempSync(join(tmpdir(), 'skrandel-continued-'));
-  try {
-    const file = join(dir, 'continued.skr');
-    writeFileSync(file, bytes);
-    const said = execFileSync(desktopProgram, ['--check-replay', file], { encoding: 'utf8' }).trim();
-    const figures = /^level (\d+) score (-?\d+) turns (\d+)$/.exec(said);
-    assert.ok(figures, said);
-    return { level: Number(figures[1]), score: Number(figures[2]), turns: Number(figures[3]) };
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
   }
 }
 

@@ -3,15 +3,12 @@
 // of this browser to watch again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { canvasPixels, sharedSiteAndBrowser, siteDir, sleep, waitForFrame } from './harness.mjs';
 import {
-  differingPixels, exitGame, giveUpGame, newPage, pageEnded, patienceMs, playLastStandGame, pressForChange,
-  seededGameAddress, storedTable, waitForPicture, waitForStill, waitUntilDrifting,
-  waitUntilPlayable,
+  checkedReplay, differingPixels, exitGame, giveUpGame, newPage, pageEnded, patienceMs,
+  playLastStandGame, pressForChange, seededGameAddress, storedTable, waitForPicture, waitForStill,
+  waitUntilDrifting, waitUntilPlayable,
 } from './board.mjs';
 
 // The squares only: the backdrop's pattern around them is drawn for show and may differ.
@@ -203,26 +200,8 @@ test('a damaged replay in the address ends at once with the page\'s own end', as
 
 // --- the games a session offers, read back by the desktop program --------------------------
 
-const desktopProgram = process.env.SKRANDEL_DESKTOP_PROGRAM;
-
 const replayOfLink = (link) => Buffer.from(link.slice(link.indexOf('#replay=') + 8)
   .replace(/-/g, '+').replace(/_/g, '/'), 'base64');
-
-// What `skrandel --check-replay` finds in a replay: "level L score S turns T".
-function checkedReplay(bytes) {
-  assert.ok(desktopProgram, 'SKRANDEL_DESKTOP_PROGRAM names the desktop program (the default preset\'s)');
-  const dir = mkdtempSync(join(tmpdir(), 'skrandel-link-'));
-  try {
-    const file = join(dir, 'link.skr');
-    writeFileSync(file, bytes);
-    const said = execFileSync(desktopProgram, ['--check-replay', file], { encoding: 'utf8' }).trim();
-    const figures = /^level (\d+) score (-?\d+) turns (\d+)$/.exec(said);
-    assert.ok(figures, said);
-    return { level: Number(figures[1]), score: Number(figures[2]), turns: Number(figures[3]) };
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 const offeredGames = (page) => page.$$eval('#best-games button', (buttons) => buttons.map((b) => b.textContent));
 
